@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+#include <exception>
+#include <functional>
+
+class QWidget;
+
+namespace tarnwick::ui {
+
+// The application title: the executable's file name up to its first full stop, the first
+// character unchanged and every following letter in lower case ("Tarnwick").
+QString applicationTitle();
+
+// Message boxes with one OK button, modal, returning once the user has closed them.
+// A refusal: caption "Błąd", error icon.
+void showRefusal(QWidget* parent, const QString& text);
+// A notice of a completed command: caption "Informacja" (or the one given), information icon.
+void showInformation(QWidget* parent, const QString& text,
+                     const QString& caption = QStringLiteral("Informacja"));
+// A plain notice of the upload window: the application title as caption, no icon.
+void showPlainNotice(QWidget* parent, const QString& text);
+// The standard error box for what a command does not foresee: the error's text with a full
+// stop added, the application title as caption, error icon.
+void showStandardError(QWidget* parent, const QString& errorText);
+
+// Runs a handler's body; whatever it throws is shown in the standard error box, so nothing
+// escapes into the event loop.
+void runGuarded(QWidget* parent, const std::function<void()>& body);
+
+}  // namespace tarnwick::ui

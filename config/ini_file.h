@@ -1,0 +1,31 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace tarnwick {
+
+// An INI file read and written key by key, with nothing held between accesses:
+// - readString: the stored value, or `defaultValue` when the file, the section or the key is
+//   missing; at most 2047 bytes come back; never fails;
+// - writeString: stores the value at once; replaces an existing key's value where it stands,
+//   adds a missing key at the end of its section and a missing section after the others, and
+//   leaves every other byte of the file as it was; the file is replaced atomically; on failure
+//   throws std::runtime_error("Unable to write to <full path>").
+// Section and key names match without regard to ASCII case. Values are bytes, stored verbatim.
+class IniFile {
+public:
+    explicit IniFile(std::filesystem::path path);
+
+    std::string readString(const std::string& section, const std::string& key,
+                           const std::string& defaultValue) const;
+    void writeString(const std::string& section, const std::string& key,
+                     const std::string& value);
+
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+}  // namespace tarnwick

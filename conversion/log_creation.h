@@ -1,0 +1,38 @@
+#pragma once
+
+#include <string>
+
+#include "conversion/progress.h"
+
+namespace tarnwick {
+
+// Message texts of LOG creation (UTF-8).
+inline constexpr const char* kNoAdifSelected = "Nie wybrano pliku ADIF !!";
+inline constexpr const char* kLogCreated = "Plik *.LOG utworzony, teraz go posortuj..";
+// "Plik \"<path as typed>\" nie znaleziony!"
+std::string adifNotFoundMessage(const std::string& adifPathAsTyped);
+
+// The LOG file name made from an ADIF path (the ".ADI" rule on the capitalised path; on a
+// case-sensitive file system the folder part keeps its case as typed).
+std::string logFileNameFor(const std::string& adifPath);
+
+struct LogCreationResult {
+    enum class Outcome {
+        Created,       // LOG file written; say kLogCreated ("Informacja", information icon)
+        NoAdifPath,    // refused: say kNoAdifSelected ("Błąd", error icon)
+        AdifNotFound,  // refused: say `message` ("Błąd", error icon)
+    };
+    Outcome outcome = Outcome::Created;
+    std::string logFileName;   // the name made (also when the path holds no ".ADI")
+    bool setsEdit2 = false;    // true when the path held ".ADI": the caller puts logFileName
+                               // into Edit2
+    std::string message;       // the text of the message box to show
+};
+
+// LOG creation ("Utwórz plik *.LOG") for the ADIF path typed or picked in Edit1.
+// Refusals come back as results; any other error is thrown (file error naming the file and
+// the system's reason) after the progress display has been closed; the LOG file then keeps
+// the lines written before the error.
+LogCreationResult createLogFile(const std::string& adifPath, const ProgressFactory& progress);
+
+}  // namespace tarnwick

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "conversion/progress.h"
+
+namespace tarnwick {
+
+// Message texts of LOG splitting (UTF-8).
+inline constexpr const char* kNoLogFile = "Brak pliku *.LOG !!";
+inline constexpr const char* kSplitDone = "Sortowanie plików zakończone !!!";
+
+struct SplitResult {
+    enum class Outcome {
+        Done,       // all 36 TXT files written; say kSplitDone ("Informacja..", information icon)
+        NoLogFile,  // refused, Edit2 empty: say kNoLogFile ("Błąd", error icon)
+    };
+    Outcome outcome = Outcome::Done;
+};
+
+// LOG splitting ("Sortuj plik *.LOG").
+//  logPath     the text of Edit2, used exactly as typed;
+//  sizingPath  the file whose line count (CR LF, CR or LF ends a line) is the progress maximum
+//              of every pass: the picked ADIF file in the window program (empty until one was
+//              picked, which fails like an unreadable file), the LOG file itself when
+//              tarnwick-cli is given no --adif;
+//  outputDir   where the 36 TXT files are written: the current directory in both programs,
+//              the slot's local directory for `tarnwick-cli publish`.
+// The refusal comes back as a result; any other error is thrown (file error naming the file)
+// after that pass's progress display has been closed, with the files of finished passes kept.
+SplitResult splitLogFile(const std::string& logPath, const std::string& sizingPath,
+                         const std::filesystem::path& outputDir, const ProgressFactory& progress);
+
+}  // namespace tarnwick

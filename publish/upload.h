@@ -1,0 +1,68 @@
+#pragma once
+
+#include <string>
+
+#include "publish/ftp_client.h"
+
+namespace tarnwick {
+
+inline constexpr const char* kUploadFieldsMissing =
+    "Uzupełnij pola wymagane do wysyłki na FTP-a!!!!";
+inline constexpr const char* kNoTxtFilesToUpload =
+    "W katalogu lokalnym brak plików *.TXT do wysyłki !!!!";
+inline constexpr int kFtpPort = 21;
+
+// The six inputs of the upload window, taken unchanged (no trimming, no case change), and the
+// port (always 21 from the window; tests and tarnwick-cli may name another).
+struct UploadRequest {
+    std::string host;
+    std::string remoteDir;
+    std::string localDir;  // prefix of the TXT file names: used by plain concatenation
+    std::string user;
+    std::string password;
+    std::string mode = "1";  // exactly "1": passive; anything else: active
+    int port = kFtpPort;
+};
+
+// What the upload needs from the window (or from tarnwick-cli) that runs it.
+class UploadView {
+public:
+    virtual ~UploadView() = default;
+    virtual void clearLog() = 0;
+    virtual void appendLogLine(const std::string& lineUtf8) = 0;  // time stamp + event text
+    virtual void showNotice(const std::string& textUtf8) = 0;     // returns once it was closed
+    virtual void showClearButton() = 0;
+};
+
+enum class UploadOutcome {
+    Completed,      // all 36 files stored
+    MissingFields,  // refused: kUploadFieldsMissing was shown
+    NoConnection,   // connect or login failed: " Brak połączenia.." was logged
+    NoTxtFiles,     // refused: kNoTxtFilesToUpload was shown
+};
+
+// The time stamp of an upload log line: the local date as yyyy-mm-dd, a blank, the local time
+// of day in the locale's time format with seconds (no time-zone name).
+std::string uploadTimeStamp();
+
+// The upload: binds itself to the client's notifications (ftpWorkBegin, ftpWorkEnd,
+// ftpDisconnected write their log lines) and runs the upload command on request. An error that
+// ends the upload is thrown after the closing step ran; its text is for the standard error box.
+class Upload {
+public:
+    Upload(FtpClient& client, UploadView& view);
+    UploadOutcome run(const UploadRequest& request);
+
+    void ftpWorkBegin();
+    void ftpWorkEnd();
+    void ftpDisconnected();
+
+private:
+    void log(const std::string& eventText);
+
+    FtpClient& client_;
+    UploadView& view_;
+    char currentInitial_ = '0';
+};
+
+}  // namespace tarnwick
