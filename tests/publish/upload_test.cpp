@@ -182,7 +182,7 @@ TEST_F(UploadTest, RefusedDirectoryEndsWithTheServersReply) {
 
 TEST_F(UploadTest, MissingFirstFileIsANoticeBeforeTheClose) {
     start();
-    for (const std::string prefix : {localPrefix(), local().string()}) {  // without separator
+    for (const std::string& prefix : {localPrefix(), local().string()}) {  // without separator
         UploadRequest r = request();
         r.localDir = prefix;
         EXPECT_EQ(run(r), UploadOutcome::NoTxtFiles);
