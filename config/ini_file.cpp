@@ -1,1 +1,187 @@
-// (to be written)
+#include "config/ini_file.h"
+
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <stdexcept>
+#include <string_view>
+#include <system_error>
+
+#include "config/atomic_file.h"
+
+namespace tarnwick {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A value reads back with at most this many bytes (a 2048-byte buffer with its terminator).
+constexpr std::size_t kMaxValueLength = 2047;
+constexpr std::string_view kLineEnd = "\r\n";
+
+bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b) {
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (lower(a[i]) != lower(b[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string_view trimBlanks(std::string_view s) {
+    const auto first = s.find_first_not_of(" \t");
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    return s.substr(first, s.find_last_not_of(" \t") - first + 1);
+}
+
+// "[name]" (blanks around it and inside the brackets ignored) gives the section's name.
+std::optional<std::string_view> sectionName(std::string_view line) {
+    line = trimBlanks(line);
+    if (line.empty() || line.front() != '[') {
+        return std::nullopt;
+    }
+    line.remove_prefix(1);
+    const auto close = line.rfind(']');
+    return trimBlanks(close == std::string_view::npos ? line : line.substr(0, close));
+}
+
+// Where a key stands in the file, or where it would be added.
+struct KeyPlace {
+    bool sectionFound = false;
+    std::size_t sectionEnd = 0;  // just after the section's last non-blank line
+    bool keyFound = false;
+    std::size_t valueBegin = 0;  // the value: the bytes after the first "=" up to the line end
+    std::size_t valueEnd = 0;
+};
+
+// Lines end in LF or CR LF; the CR is not part of the line. The first section and the first key
+// of that name count; later ones of the same name are left alone.
+KeyPlace findKey(const std::string& text, std::string_view section, std::string_view key) {
+    KeyPlace place;
+    bool inSection = false;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        const auto lf = text.find('\n', pos);
+        const std::size_t next = lf == std::string::npos ? text.size() : lf + 1;
+        std::size_t end = lf == std::string::npos ? text.size() : lf;
+        if (end > pos && text[end - 1] == '\r') {
+            --end;
+        }
+        const std::string_view line(text.data() + pos, end - pos);
+
+        if (const auto name = sectionName(line)) {
+            if (place.sectionFound) {
+                break;
+            }
+            inSection = equalsIgnoringAsciiCase(*name, section);
+            if (inSection) {
+                place.sectionFound = true;
+                place.sectionEnd = next;
+            }
+        } else if (inSection && !trimBlanks(line).empty()) {
+            place.sectionEnd = next;
+            const auto equals = line.find('=');
+            if (equals != std::string_view::npos &&
+                equalsIgnoringAsciiCase(trimBlanks(line.substr(0, equals)), key)) {
+                place.keyFound = true;
+                place.valueBegin = pos + equals + 1;
+                place.valueEnd = end;
+                return place;
+            }
+        }
+        pos = next;
+    }
+    return place;
+}
+
+// The whole file; nothing when it is missing, not a regular file or unreadable.
+std::optional<std::string> readWholeFile(const fs::path& path) {
+    std::error_code error;
+    if (!fs::is_regular_file(path, error)) {
+        return std::nullopt;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        return std::nullopt;
+    }
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) {
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+// Inserts `lines` (each ending in CR LF) at `at`, first ending an unterminated last line.
+void insertLines(std::string& text, std::size_t at, const std::string& lines) {
+    if (at == text.size() && !text.empty() && text.back() != '\n') {
+        text.append(kLineEnd);
+        at = text.size();
+    }
+    text.insert(at, lines);
+}
+
+}  // namespace
+
+IniFile::IniFile(std::filesystem::path path) : path_(std::move(path)) {}
+
+std::string IniFile::readString(const std::string& section, const std::string& key,
+                                const std::string& defaultValue) const {
+    const auto text = readWholeFile(path_);
+    if (!text) {
+        return defaultValue;
+    }
+    const KeyPlace place = findKey(*text, section, key);
+    if (!place.keyFound) {
+        return defaultValue;
+    }
+    return text->substr(place.valueBegin,
+                        std::min(place.valueEnd - place.valueBegin, kMaxValueLength));
+}
+
+void IniFile::writeString(const std::string& section, const std::string& key,
+                          const std::string& value) {
+    const auto fail = [this]() {
+        std::error_code error;
+        const fs::path full = fs::absolute(path_, error);
+        return std::runtime_error("Unable to write to " + (error ? path_ : full).string());
+    };
+    // A line break inside the value would turn its rest into lines of their own.
+    if (value.find_first_of("\r\n") != std::string::npos) {
+        throw fail();
+    }
+
+    std::error_code error;
+    const bool exists = fs::exists(path_, error);
+    std::string text;
+    if (exists) {
+        auto bytes = readWholeFile(path_);
+        if (!bytes) {
+            throw fail();  // a directory of that name, or a file we cannot read and so not keep
+        }
+        text = std::move(*bytes);
+    }
+
+    const KeyPlace place = findKey(text, section, key);
+    if (place.keyFound) {
+        text.replace(place.valueBegin, place.valueEnd - place.valueBegin, value);
+    } else {
+        std::string lines = key + "=" + value + std::string(kLineEnd);
+        if (place.sectionFound) {
+            insertLines(text, place.sectionEnd, lines);
+        } else {
+            insertLines(text, text.size(), "[" + section + "]" + std::string(kLineEnd) + lines);
+        }
+    }
+
+    if (!replaceFileContents(path_, text)) {
+        throw fail();
+    }
+}
+
+}  // namespace tarnwick

@@ -1,0 +1,136 @@
+#include "config/atomic_file.h"
+
+#include <system_error>
+
+#ifdef _WIN32
+#include <fstream>
+#else
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <random>
+#endif
+
+namespace tarnwick {
+
+namespace fs = std::filesystem;
+
+#ifdef _WIN32
+
+bool replaceFileContents(const fs::path& path, const std::string& bytes) {
+    fs::path temp = path;
+    temp += L".new";
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        if (!out.write(bytes.data(), static_cast<std::streamsize>(bytes.size())) || !out.flush()) {
+            std::error_code ignored;
+            fs::remove(temp, ignored);
+            return false;
+        }
+    }
+    std::error_code error;
+    fs::rename(temp, path, error);  // MoveFileEx with MOVEFILE_REPLACE_EXISTING
+    if (error) {
+        fs::remove(temp, error);
+        return false;
+    }
+    return true;
+}
+
+#else
+
+namespace {
+
+bool writeAll(int fd, const std::string& bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return ::fsync(fd) == 0;
+}
+
+// Writes and syncs, then closes; false if any of it failed.
+bool writeAndClose(int fd, const std::string& bytes) {
+    const bool written = writeAll(fd, bytes);
+    return ::close(fd) == 0 && written;
+}
+
+// A new, exclusively created file beside `target`; -1 when the folder does not allow one.
+int createTempBeside(const fs::path& target, fs::path& temp) {
+    static std::atomic<unsigned> counter{0};
+    std::random_device random;
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        temp = target.parent_path() /
+               ("." + target.filename().string() + "." + std::to_string(::getpid()) + "." +
+                std::to_string(counter++) + "." + std::to_string(random()));
+        const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST) {
+            return fd;
+        }
+    }
+    return -1;
+}
+
+void syncFolder(const fs::path& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+}  // namespace
+
+bool replaceFileContents(const fs::path& path, const std::string& bytes) {
+    std::error_code error;
+    fs::path target = fs::absolute(path, error);
+    if (error) {
+        return false;
+    }
+    if (fs::is_symlink(target, error)) {
+        target = fs::weakly_canonical(target, error);
+        if (error) {
+            return false;
+        }
+    }
+
+    struct stat existing {};
+    const bool exists = ::stat(target.c_str(), &existing) == 0;
+    if (exists && (!S_ISREG(existing.st_mode) || ::access(target.c_str(), W_OK) != 0)) {
+        return false;
+    }
+
+    fs::path temp;
+    const int fd = createTempBeside(target, temp);
+    if (fd < 0) {
+        // The folder takes no new file: an existing, writable file is rewritten where it is.
+        if (!exists) {
+            return false;
+        }
+        const int inPlace = ::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+        return inPlace >= 0 && writeAndClose(inPlace, bytes);
+    }
+    if (exists) {
+        ::fchmod(fd, existing.st_mode & 07777);
+    }
+    if (!writeAndClose(fd, bytes) || ::rename(temp.c_str(), target.c_str()) != 0) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    syncFolder(target.parent_path());
+    return true;
+}
+
+#endif
+
+}  // namespace tarnwick
