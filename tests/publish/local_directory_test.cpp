@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <stdexcept>
 #include <string>
+
+#include "tests/support/temp_dir.h"
 
 namespace tarnwick {
 namespace {
@@ -16,27 +16,8 @@ namespace fs = std::filesystem;
 
 class LocalDirectory : public ::testing::Test {
   protected:
-    void SetUp() override {
-        saved_ = fs::current_path();
-        root_ = fs::temp_directory_path() /
-                ("tarnwick-localdir-" +
-                 std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root_);
-        fs::create_directories(root_);
-    }
-    void TearDown() override {
-        fs::current_path(saved_);
-        fs::remove_all(root_);
-    }
+    void TearDown() override { fs::current_path(saved_); }
 
-    static void write(const fs::path& path, const std::string& bytes) {
-        std::ofstream(path, std::ios::binary) << bytes;
-    }
-    static std::string read(const fs::path& path) {
-        std::ifstream in(path, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
     static std::set<std::string> namesIn(const fs::path& dir) {
         std::set<std::string> names;
         for (const auto& entry : fs::directory_iterator(dir)) {
@@ -45,8 +26,9 @@ class LocalDirectory : public ::testing::Test {
         return names;
     }
 
-    fs::path saved_;
-    fs::path root_;
+    const fs::path saved_ = fs::current_path();
+    test::TempDir temp_;
+    const fs::path& root_ = temp_.path();
 };
 
 TEST_F(LocalDirectory, ClearingKeepsHiddenAndReadOnlyFilesAndSubdirectories) {
@@ -55,7 +37,7 @@ TEST_F(LocalDirectory, ClearingKeepsHiddenAndReadOnlyFilesAndSubdirectories) {
         fs::create_directories(dir / "archive");
         for (const char* name : {"0.TXT", "Z.TXT", "SP1ABC.ADI", "SP1ABC.LOG", "FTP.log", "noext",
                                  ".hidden", "archive/old.TXT", "locked.TXT"}) {
-            write(dir / name, "x");
+            test::writeBytes(dir / name, "x");
         }
         fs::permissions(dir / "locked.TXT", fs::perms::owner_read | fs::perms::group_read);
 
@@ -67,14 +49,14 @@ TEST_F(LocalDirectory, ClearingKeepsHiddenAndReadOnlyFilesAndSubdirectories) {
         EXPECT_TRUE(fs::equivalent(fs::current_path(), dir));
 
         // A second clearing deletes what was written in between.
-        write(dir / "A.TXT", "y");
+        test::writeBytes(dir / "A.TXT", "y");
         clearLocalDirectory(dir.string() + suffix);
         EXPECT_FALSE(fs::exists(dir / "A.TXT"));
     }
 }
 
 TEST_F(LocalDirectory, ClearingAMissingDirectoryThrowsAndDeletesNothing) {
-    write(root_ / "0.TXT", "x");
+    test::writeBytes(root_ / "0.TXT", "x");
     fs::current_path(root_);
     EXPECT_THROW(clearLocalDirectory((root_ / "missing").string()), std::runtime_error);
     EXPECT_TRUE(fs::exists(root_ / "0.TXT"));
@@ -98,10 +80,11 @@ TEST_F(LocalDirectory, UploadLogIsWindows1250WithCrLfLineEnds) {
         {"typed: \xD0\xB6 \xF0\x9F\x93\xA1", "typed: ? ?\r\n"},
     };
     fs::current_path(root_);
-    write(root_ / "FTP.log", std::string(4096, 'o'));  // a longer earlier log is replaced
+    test::writeBytes(root_ / "FTP.log",
+                     std::string(4096, 'o'));  // a longer earlier log is replaced
     for (const auto& c : cases) {
         saveUploadLog(c.text);
-        EXPECT_EQ(read(root_ / "FTP.log"), c.bytes) << c.text;
+        EXPECT_EQ(test::readBytes(root_ / "FTP.log"), c.bytes) << c.text;
     }
 }
 
