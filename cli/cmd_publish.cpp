@@ -1,1 +1,103 @@
-// (to be written)
+// tarnwick-cli publish: the whole road for one station slot of "Tarnwick.ini": LOG creation from
+// the slot's ADIF file, splitting into the slot's local directory, upload of that directory to
+// the slot's host and remote directory.
+
+#include <filesystem>
+#include <iostream>
+
+#include "cli/command.h"
+#include "cli/terminal_progress.h"
+#include "cli/terminal_upload.h"
+#include "config/configuration.h"
+#include "config/executable_dir.h"
+#include "conversion/log_creation.h"
+#include "conversion/log_splitting.h"
+
+namespace tarnwick::cli {
+namespace {
+
+// The slot's value of the given row of keys (0 "Host", 1 "Katalog FTP", 2 "Katalog lokalny",
+// 3 "Sciezka ADIF").
+const std::string& slotValue(const ConfigValues& values, int row, int slot) {
+    return values[static_cast<std::size_t>(kSlotCount * row + slot - 1)];
+}
+
+int refuseMissing(int row, int slot, const char* what) {
+    const ConfigKey& key = kConfigKeys[static_cast<std::size_t>(kSlotCount * row + slot - 1)];
+    std::cerr << "Stacja " << slot << " nie ma " << what << " w pliku " << kConfigFileName
+              << " (sekcja \"" << key.section << "\", klucz " << key.key << ")\n";
+    return kExitRefused;
+}
+
+// The local directory as a prefix of the TXT file names: the TXT files are split into it.
+std::string withSeparator(std::string dir) {
+    if (dir.back() != '/' &&
+        dir.back() != static_cast<char>(std::filesystem::path::preferred_separator)) {
+        dir += static_cast<char>(std::filesystem::path::preferred_separator);
+    }
+    return dir;
+}
+
+int runPublish(const std::vector<std::string>& args) {
+    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+        printUsage(true);
+        return kExitOk;
+    }
+    ParsedOptions options;
+    std::string error;
+    UploadRequest request;
+    if (!parseOptions(args, {"--slot", "--user", "--mode", "--port"}, {"--slot", "--user"}, options,
+                      error) ||
+        !applyModeAndPort(options, request, error)) {
+        return usageError("publish: " + error);
+    }
+    const std::string slotText = options.get("--slot");
+    if (slotText.size() != 1 || slotText[0] < '1' || slotText[0] > '0' + kSlotCount) {
+        return usageError("publish: --slot needs a station slot from 1 to 4");
+    }
+    const int slot = slotText[0] - '0';
+
+    const ConfigValues values = loadConfiguration(executableDir());
+    const std::string& adifPath = slotValue(values, 3, slot);
+    const std::string& localDir = slotValue(values, 2, slot);
+    if (adifPath.empty()) {
+        return refuseMissing(3, slot, "ścieżki pliku ADIF");
+    }
+    if (localDir.empty()) {
+        return refuseMissing(2, slot, "katalogu lokalnego");
+    }
+    request.host = slotValue(values, 0, slot);
+    request.remoteDir = slotValue(values, 1, slot);
+    request.localDir = withSeparator(localDir);
+    request.user = options.get("--user");
+    request.password = ftpPassword();
+
+    const LogCreationResult created = createLogFile(adifPath, terminalProgress());
+    if (created.outcome != LogCreationResult::Outcome::Created) {
+        std::cerr << created.message << "\n";
+        return kExitRefused;
+    }
+    std::cout << created.logFileName << "\n" << created.message << std::endl;
+
+    const SplitResult split =
+        splitLogFile(created.logFileName, adifPath, localDir, terminalProgress());
+    if (split.outcome != SplitResult::Outcome::Done) {
+        std::cerr << kNoLogFile << "\n";
+        return kExitRefused;
+    }
+    std::cout << kSplitDone << std::endl;
+
+    return runTerminalUpload(request);
+}
+
+const CommandRegistration registration{{
+    "publish",
+    "publish --slot N --user U [--mode TEXT] [--port N]",
+    "Creates the LOG file from station slot N's ADIF file, splits it into the slot's local "
+    "directory and uploads that to the slot's host and remote directory (Tarnwick.ini beside "
+    "the program). The password comes from TARNWICK_FTP_PASSWORD or is asked for.",
+    &runPublish,
+}};
+
+}  // namespace
+}  // namespace tarnwick::cli

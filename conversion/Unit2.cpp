@@ -1,1 +1,89 @@
-// (to be written)
+#include "conversion/Unit2.h"
+
+#include <QCloseEvent>
+#include <algorithm>
+#include <memory>
+
+#include "app/window_look.h"
+
+TFormPasek* FormPasek = nullptr;
+
+TFormPasek::TFormPasek(QWidget* parent) : QWidget(parent) {
+    setupUi(this);
+    tarnwick::ui::applyWindowLook(this);
+}
+
+void TFormPasek::setMaximum(int maximum) {
+    maximum_ = std::max(maximum, 0);
+    // A range of 0..0 would make the bar a busy indicator; an empty bar is what is meant.
+    ProgressBar1->setMaximum(std::max(maximum_, 1));
+    position_ = std::min(position_, maximum_);
+    drawnWidth_ = -1;
+}
+
+void TFormPasek::setPosition(int position) {
+    position_ = std::clamp(position, 0, maximum_);
+}
+
+int TFormPasek::filledWidth(int position) const {
+    if (maximum_ == 0) {
+        return 0;
+    }
+    return static_cast<int>(static_cast<long long>(position) * ProgressBar1->width() / maximum_);
+}
+
+void TFormPasek::repaintBar() {
+    const int width = filledWidth(position_);
+    if (width == drawnWidth_) {
+        return;
+    }
+    drawnWidth_ = width;
+    ProgressBar1->setValue(position_);
+    ProgressBar1->repaint();
+}
+
+void TFormPasek::closeEvent(QCloseEvent* event) {
+    FormClose(event);
+}
+
+// Closing frees the window (once the event loop runs next) instead of hiding it.
+void TFormPasek::FormClose(QCloseEvent* event) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    event->accept();
+}
+
+namespace tarnwick::ui {
+
+namespace {
+// The conversion commands' view of one progress window.
+class ProgressWindowDisplay final : public ProgressDisplay {
+  public:
+    ProgressWindowDisplay() : window_(new TFormPasek) { FormPasek = window_; }
+    ~ProgressWindowDisplay() override { close(); }
+
+    void setMaximum(int maximum) override { window_->setMaximum(maximum); }
+    void setCaption(const std::string& captionUtf8) override {
+        window_->setWindowTitle(QString::fromStdString(captionUtf8));
+    }
+    void show() override { showDrawn(window_); }
+    void setPosition(int position) override { window_->setPosition(position); }
+    void update() override { window_->repaintBar(); }
+    void close() override {
+        if (window_ == nullptr) {
+            return;
+        }
+        window_->close();
+        window_ = nullptr;
+        FormPasek = nullptr;
+    }
+
+  private:
+    TFormPasek* window_;
+};
+}  // namespace
+
+ProgressFactory progressWindowFactory() {
+    return [] { return std::make_unique<ProgressWindowDisplay>(); };
+}
+
+}  // namespace tarnwick::ui

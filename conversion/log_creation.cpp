@@ -1,1 +1,104 @@
-// (to be written)
+#include "conversion/log_creation.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "conversion/adif_record.h"
+#include "conversion/file_io.h"
+#include "conversion/line_reader.h"
+#include "conversion/log_formats.h"
+#include "conversion/progress_guard.h"
+
+namespace tarnwick {
+
+namespace {
+// Windows finds a file under any case of its name; elsewhere the name is used as typed to test
+// and open the ADIF file, and the folder part of the LOG name keeps its case.
+#ifdef _WIN32
+constexpr bool kCaseSensitivePaths = false;
+#else
+constexpr bool kCaseSensitivePaths = true;
+#endif
+
+constexpr const char* kCreationCaption = "źródłowy LOG - czekaj..";
+
+bool isExistingFile(const std::filesystem::path& path) {
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(path, error);
+    return std::filesystem::exists(status) && !std::filesystem::is_directory(status);
+}
+
+// The record loop: one LOG line per record that is not empty, the position set to the lines
+// read so far before each line is written.
+void convertRecords(LineReader& adif, OutputFile& log, ProgressGuard& progress) {
+    AdifRecord record;
+    std::int64_t linesRead = 0;
+    std::string logLine;
+    do {
+        record.clear();
+        bool complete = false;
+        while (!complete) {
+            const std::string_view line = adif.readLine();
+            ++linesRead;
+            complete = record.addLine(line) || adif.atEnd();
+        }
+        if (!record.empty()) {
+            logLine = record.logLine();
+            logLine += "\r\n";
+            progress.step(linesRead);
+            log.write(logLine);
+        }
+    } while (!adif.atEnd());
+}
+}  // namespace
+
+std::string adifNotFoundMessage(const std::string& adifPathAsTyped) {
+    return "Plik \"" + adifPathAsTyped + "\" nie znaleziony!";
+}
+
+std::string logFileNameFor(const std::string& adifPath) {
+    const std::string capitals = toCapitals(adifPath);
+    std::string name = capitals.substr(0, capitals.find(".ADI")) + ".LOG";
+    if (kCaseSensitivePaths) {
+        const std::size_t slash = name.rfind('/');
+        if (slash != std::string::npos) {
+            name.replace(0, slash + 1, adifPath, 0, slash + 1);
+        }
+    }
+    return name;
+}
+
+LogCreationResult createLogFile(const std::string& adifPath, const ProgressFactory& progress) {
+    LogCreationResult result;
+    if (adifPath.empty()) {
+        result.outcome = LogCreationResult::Outcome::NoAdifPath;
+        result.message = kNoAdifSelected;
+        return result;
+    }
+    const std::filesystem::path adifFile =
+        pathFromUtf8(kCaseSensitivePaths ? adifPath : toCapitals(adifPath));
+    if (!isExistingFile(adifFile)) {
+        result.outcome = LogCreationResult::Outcome::AdifNotFound;
+        result.message = adifNotFoundMessage(adifPath);
+        return result;
+    }
+
+    const std::int64_t lineCount = countListLines(adifFile);
+    ProgressGuard display(progress);
+    display.setMaximum(lineCount);
+    display.setCaption(std::string(kProgressCaptionPrefix) + kCreationCaption);
+    LineReader adif(adifFile);
+    result.logFileName = logFileNameFor(adifPath);
+    OutputFile log(pathFromUtf8(result.logFileName));
+    display.show();
+    convertRecords(adif, log, display);
+    log.close();
+    display.close();
+
+    result.outcome = LogCreationResult::Outcome::Created;
+    result.setsEdit2 = toCapitals(adifPath).find(".ADI") != std::string::npos;
+    result.message = kLogCreated;
+    return result;
+}
+
+}  // namespace tarnwick

@@ -1,1 +1,141 @@
-// (to be written)
+#include "conversion/log_formats.h"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <memory>
+#include <system_error>
+#include <utility>
+
+#include "conversion/file_error.h"
+#include "conversion/file_io.h"
+
+namespace tarnwick {
+
+namespace {
+// Copy(text, start, count) of the run-time library: what lies inside the text, maybe less.
+std::string_view copyPart(std::string_view text, std::size_t start, std::size_t count) {
+    return start < text.size() ? text.substr(start, count) : std::string_view();
+}
+
+bool isBlankOrControl(char c) {
+    return static_cast<unsigned char>(c) <= 32;
+}
+
+std::string_view trimRight(std::string_view text) {
+    while (!text.empty() && isBlankOrControl(text.back())) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+}  // namespace
+
+std::string toCapitals(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) {
+        if (c >= 'a' && c <= 'z') {
+            c = static_cast<char>(c - 'a' + 'A');
+        }
+    }
+    return out;
+}
+
+std::string bandCode(std::string_view bandValue) {
+    std::string code = "   ";
+    for (char c : bandValue) {
+        if (c != 'M' && c != 'C') {
+            code.push_back(c);
+        }
+    }
+    code.erase(0, code.size() - 3);
+    if (code == " 70") {
+        return " 07";
+    }
+    if (code == " 23") {
+        return " 02";
+    }
+    return code;
+}
+
+std::string modeCode(std::string_view modeValue) {
+    static constexpr std::array<std::pair<std::string_view, std::string_view>, 13> kCodes{{
+        {"SSB", "SSB"},
+        {"CW", " CW"},
+        {"RTTY", "RTY"},
+        {"SSTV", "STV"},
+        {"FM", " FM"},
+        {"PSK31", "PSK"},
+        {"PSK63", "PSK"},
+        {"BPSK", "PSK"},
+        {"AM", " AM"},
+        {"PKT", "PKT"},
+        {"TOR", "TOR"},
+        {"HELL", "HEL"},
+        {"OLIVIA", "OLV"},
+    }};
+    for (const auto& [value, code] : kCodes) {
+        if (value == modeValue) {
+            return std::string(code);
+        }
+    }
+    return "S";
+}
+
+std::string datePart(std::string_view qsoDateValue) {
+    std::string part = " ";
+    part += copyPart(qsoDateValue, 0, 4);
+    part += '-';
+    part += copyPart(qsoDateValue, 4, 2);
+    part += '-';
+    part += copyPart(qsoDateValue, 6, 2);
+    part += ' ';
+    return part;
+}
+
+std::string txtLineFromLogLine(std::string_view logLine) {
+    const std::string_view trimmed = trimRight(logLine);
+    std::string joined(copyPart(trimmed, 0, 22));
+    joined += copyPart(trimmed, 23, 42);
+    joined.erase(trimRight(joined).size());
+    return joined;
+}
+
+std::string txtFileName(char initial) {
+    return std::string(1, initial) + ".TXT";
+}
+
+void cutTxtFileEnd(const std::filesystem::path& txtFile) {
+    const std::string name = utf8FromPath(txtFile);
+    std::string tail(4, '\0');  // the last bytes of the file, at most four
+    std::uintmax_t size = 0;
+    {
+        std::unique_ptr<std::FILE, FileCloser> file(openFile(txtFile, "rb"));
+        std::error_code error;
+        size = std::filesystem::file_size(txtFile, error);
+        if (error) {
+            throwFileError(name, error.value());
+        }
+        tail.resize(std::min<std::uintmax_t>(size, tail.size()));
+        errno = 0;
+        if (std::fseek(file.get(), -static_cast<long>(tail.size()), SEEK_END) != 0 ||
+            std::fread(tail.data(), 1, tail.size(), file.get()) != tail.size()) {
+            throwFileError(name, errno != 0 ? errno : EIO);
+        }
+    }
+    std::uintmax_t cut = 0;
+    if (size == 2 || tail == "\r\n\r\n") {
+        cut = size == 2 ? 2 : 4;  // the empty line, and the line break of a TXT line before it
+    } else if (std::string_view(tail).ends_with("\r\n")) {
+        cut = 2;  // the line break after the last TXT line
+    }
+    if (cut != 0) {
+        std::error_code error;
+        std::filesystem::resize_file(txtFile, size - cut, error);
+        if (error) {
+            throwFileError(name, error.value());
+        }
+    }
+}
+
+}  // namespace tarnwick

@@ -1,1 +1,121 @@
-// (to be written)
+#include "conversion/log_splitting.h"
+
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "conversion/file_io.h"
+#include "conversion/line_reader.h"
+#include "conversion/log_formats.h"
+#include "conversion/progress_guard.h"
+
+namespace tarnwick {
+
+namespace {
+constexpr std::size_t kSelectorColumn = 22;  // column 23, counted from 0
+
+// The TXT lines of one initial character, and for each the number of LOG lines read up to and
+// including the one it was made from.
+struct InitialLines {
+    std::string text;  // each TXT line followed by CR LF
+    std::vector<std::int64_t> lineNumbers;
+};
+
+// What the 36 passes take from the LOG file, gathered in one reading of it.
+struct LogContent {
+    std::array<InitialLines, kInitials.size()> initials;
+    std::int64_t linesRead = 0;  // lines one pass reads; a read at the end yields one line
+};
+
+LogContent readLogFile(LineReader& log) {
+    LogContent content;
+    do {
+        const std::string_view line = log.readLine();
+        ++content.linesRead;
+        const int initial = selectedInitial(line);
+        if (initial >= 0) {
+            InitialLines& lines = content.initials[initial];
+            lines.text += txtLineFromLogLine(line);
+            lines.text += "\r\n";
+            lines.lineNumbers.push_back(content.linesRead);
+        }
+    } while (!log.atEnd());
+    return content;
+}
+
+// The cycles of one pass: each TXT line, and a closing empty line when LOG lines follow the
+// last selected one (or none was selected), written after setting the position to twice the
+// number of LOG lines read.
+void writePass(const InitialLines& lines, std::int64_t linesRead, OutputFile& txt,
+               ProgressGuard& progress) {
+    const char* next = lines.text.data();
+    for (const std::int64_t lineNumber : lines.lineNumbers) {
+        const char* const end = static_cast<const char*>(std::memchr(
+                                    next, '\n', lines.text.data() + lines.text.size() - next)) +
+                                1;
+        progress.step(2 * lineNumber);
+        txt.write(std::string_view(next, end - next));
+        next = end;
+    }
+    if (lines.lineNumbers.empty() || lines.lineNumbers.back() != linesRead) {
+        progress.step(2 * linesRead);
+        txt.write("\r\n");
+    }
+}
+
+std::filesystem::path txtFilePath(const std::filesystem::path& outputDir, char initial) {
+    const std::string name = txtFileName(initial);
+    return outputDir.empty() || outputDir == "." ? std::filesystem::path(name) : outputDir / name;
+}
+}  // namespace
+
+int selectedInitial(std::string_view logLine) {
+    if (logLine.size() <= kSelectorColumn + 1 || logLine[kSelectorColumn] != '.') {
+        return -1;
+    }
+    const std::size_t initial = kInitials.find(logLine[kSelectorColumn + 1]);
+    if (initial == std::string_view::npos) {
+        return -1;
+    }
+    // An earlier occurrence of the same selector makes the line unselected.
+    const std::string_view selector = logLine.substr(kSelectorColumn, 2);
+    if (logLine.substr(0, kSelectorColumn + 1).find(selector) != std::string_view::npos) {
+        return -1;
+    }
+    return static_cast<int>(initial);
+}
+
+SplitResult splitLogFile(const std::string& logPath, const std::string& sizingPath,
+                         const std::filesystem::path& outputDir, const ProgressFactory& progress) {
+    if (logPath.empty()) {
+        return SplitResult{SplitResult::Outcome::NoLogFile};
+    }
+    const std::int64_t maximum = countListLines(pathFromUtf8(sizingPath));
+    std::unique_ptr<LineReader> log;
+    LogContent content;
+    for (std::size_t pass = 0; pass < kInitials.size(); ++pass) {
+        const char initial = kInitials[pass];
+        ProgressGuard display(progress);
+        display.setMaximum(maximum);
+        display.setCaption(std::string(kProgressCaptionPrefix) + initial + ".TXT");
+        if (pass == 0) {
+            log = std::make_unique<LineReader>(pathFromUtf8(logPath));
+        }
+        const std::filesystem::path txtFile = txtFilePath(outputDir, initial);
+        OutputFile txt(txtFile);
+        display.show();
+        if (pass == 0) {
+            content = readLogFile(*log);
+            log.reset();
+        }
+        writePass(content.initials[pass], content.linesRead, txt, display);
+        txt.close();
+        display.close();
+        cutTxtFileEnd(txtFile);
+    }
+    return SplitResult{SplitResult::Outcome::Done};
+}
+
+}  // namespace tarnwick

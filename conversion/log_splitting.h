@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "conversion/progress.h"
 
@@ -31,5 +32,9 @@ struct SplitResult {
 // after that pass's progress display has been closed, with the files of finished passes kept.
 SplitResult splitLogFile(const std::string& logPath, const std::string& sizingPath,
                          const std::filesystem::path& outputDir, const ProgressFactory& progress);
+
+// The index in kInitials of the TXT file that takes a LOG line, or -1: the line goes to the
+// file of initial C when the first occurrence of "." followed by C begins at column 23.
+int selectedInitial(std::string_view logLine);
 
 }  // namespace tarnwick

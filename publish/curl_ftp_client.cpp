@@ -1,1 +1,376 @@
-// (to be written)
+// The FTP client of the upload, on libcurl's easy interface. One easy handle keeps the control
+// connection open between the operations; every store names the remote directory in its URL
+// (one CWD with the whole text), so that a connection libcurl has to open anew can only ever
+// store into the directory the upload changed to.
+
+#include <curl/curl.h>
+#include <sys/stat.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "conversion/file_error.h"
+#include "publish/ftp_client.h"
+
+namespace tarnwick {
+
+namespace {
+
+constexpr long kConnectTimeoutSeconds = 30;
+constexpr long kReplyTimeoutSeconds = 60;     // every reply of the server
+constexpr long kTransferStallSeconds = 60;    // a data connection that moves no byte
+constexpr long kAcceptTimeoutMs = 60 * 1000;  // the server connecting back in active mode
+
+// One reply of the server and the command it answers ("" for the greeting).
+struct Reply {
+    std::string command;
+    int code = 0;
+    std::string text;  // all lines of the reply, line ends removed, joined by "\n"
+};
+
+bool startsWithCode(const std::string& line) {
+    return line.size() >= 3 && std::isdigit(static_cast<unsigned char>(line[0])) &&
+           std::isdigit(static_cast<unsigned char>(line[1])) &&
+           std::isdigit(static_cast<unsigned char>(line[2]));
+}
+
+// Every byte but the unreserved ones is percent-encoded, "/" too: the text reaches the server
+// as one unit, exactly as given.
+std::string urlEscape(const std::string& text) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : text) {
+        if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
+}
+
+// The host as it may stand in a URL: a name or an IPv4 address, or an IPv6 address (put in
+// brackets). Anything that could change what the URL means gives "".
+std::string urlHost(const std::string& host) {
+    if (host.empty()) {
+        return "";
+    }
+    if (host.find(':') != std::string::npos) {
+        for (char c : host) {
+            if (!std::isxdigit(static_cast<unsigned char>(c)) && c != ':' && c != '.') {
+                return "";
+            }
+        }
+        return "[" + host + "]";
+    }
+    for (unsigned char c : host) {
+        if (c <= ' ' || c == 0x7f || std::string_view("/\\?#@[]%").find(c) != std::string::npos) {
+            return "";
+        }
+    }
+    return host;
+}
+
+class CurlFtpClient final : public FtpClient {
+  public:
+    CurlFtpClient() = default;
+    ~CurlFtpClient() override { releaseHandle(); }
+    CurlFtpClient(const CurlFtpClient&) = delete;
+    CurlFtpClient& operator=(const CurlFtpClient&) = delete;
+
+    void setEvents(Events events) override { events_ = std::move(events); }
+    void setHost(const std::string& host) override { host_ = host; }
+    void setPort(int port) override { port_ = port; }
+    void setUsername(const std::string& user) override { user_ = user; }
+    void setPassword(const std::string& password) override { password_ = password; }
+    void setPassive(bool passive) override { passive_ = passive; }
+
+    void connect() override;
+    bool connected() const override { return connected_; }
+    void changeDir(const std::string& dir) override;
+    void put(const std::string& localPath, const std::string& remoteName) override;
+    void disconnect() override;
+
+  private:
+    void newHandle();
+    void releaseHandle();
+    // Runs one request on the handle; the replies it received are in replies_ afterwards.
+    CURLcode perform(const std::string& path);
+    std::string failureText(CURLcode code) const;
+    void raise(const std::function<void()>& event);
+
+    static int onDebug(CURL*, curl_infotype type, char* data, size_t size, void* self);
+    static size_t onRead(char* buffer, size_t size, size_t count, void* self);
+    void takeReplyLine(std::string line);
+
+    Events events_;
+    std::string host_;
+    int port_ = 21;
+    std::string user_;
+    std::string password_;
+    bool passive_ = true;
+
+    CURL* curl_ = nullptr;
+    bool connected_ = false;
+    std::string dirInUrl_;  // the escaped remote directory with "/" after it, once changed to
+    char errorBuffer_[CURL_ERROR_SIZE] = {};
+
+    std::string lastCommand_;
+    std::vector<Reply> replies_;
+    Reply partialReply_;  // a multi-line reply still open
+
+    // The store in progress.
+    std::FILE* file_ = nullptr;
+    bool transferStarted_ = false;
+    int readErrno_ = 0;
+    std::exception_ptr callbackError_;
+};
+
+void CurlFtpClient::newHandle() {
+    releaseHandle();
+    curl_ = curl_easy_init();
+    if (curl_ == nullptr) {
+        throw std::runtime_error("libcurl: cannot create a handle");
+    }
+    curl_easy_setopt(curl_, CURLOPT_PROTOCOLS_STR, "ftp");
+    curl_easy_setopt(curl_, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl_, CURLOPT_ERRORBUFFER, errorBuffer_);
+    curl_easy_setopt(curl_, CURLOPT_VERBOSE, 1L);  // the replies reach onDebug
+    curl_easy_setopt(curl_, CURLOPT_DEBUGFUNCTION, &CurlFtpClient::onDebug);
+    curl_easy_setopt(curl_, CURLOPT_DEBUGDATA, this);
+    curl_easy_setopt(curl_, CURLOPT_USERNAME, user_.c_str());
+    curl_easy_setopt(curl_, CURLOPT_PASSWORD, password_.c_str());
+    curl_easy_setopt(curl_, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
+    curl_easy_setopt(curl_, CURLOPT_SERVER_RESPONSE_TIMEOUT, kReplyTimeoutSeconds);
+    curl_easy_setopt(curl_, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(curl_, CURLOPT_LOW_SPEED_TIME, kTransferStallSeconds);
+    curl_easy_setopt(curl_, CURLOPT_ACCEPTTIMEOUT_MS, kAcceptTimeoutMs);
+    curl_easy_setopt(curl_, CURLOPT_FTP_FILEMETHOD, static_cast<long>(CURLFTPMETHOD_SINGLECWD));
+    curl_easy_setopt(curl_, CURLOPT_TRANSFERTEXT, 0L);  // image type
+    curl_easy_setopt(curl_, CURLOPT_APPEND, 0L);
+    // Passive: EPSV, then PASV if the server lacks it. Active: EPRT or PORT on a free port of
+    // the control connection's own address.
+    curl_easy_setopt(curl_, CURLOPT_FTPPORT, passive_ ? nullptr : "-");
+    curl_easy_setopt(curl_, CURLOPT_FTP_USE_EPSV, 1L);
+    curl_easy_setopt(curl_, CURLOPT_READFUNCTION, &CurlFtpClient::onRead);
+    curl_easy_setopt(curl_, CURLOPT_READDATA, this);
+}
+
+// Ends the use of the handle; libcurl sends QUIT on a control connection that is still open.
+void CurlFtpClient::releaseHandle() {
+    if (curl_ != nullptr) {
+        curl_easy_cleanup(curl_);
+        curl_ = nullptr;
+    }
+    connected_ = false;
+    dirInUrl_.clear();
+}
+
+CURLcode CurlFtpClient::perform(const std::string& path) {
+    const std::string url = "ftp://" + urlHost(host_) + ":" + std::to_string(port_) + "/" + path;
+    curl_easy_setopt(curl_, CURLOPT_URL, url.c_str());
+    replies_.clear();
+    partialReply_ = Reply{};
+    lastCommand_.clear();
+    errorBuffer_[0] = '\0';
+    callbackError_ = nullptr;
+    const CURLcode code = curl_easy_perform(curl_);
+    if (callbackError_) {
+        std::rethrow_exception(callbackError_);
+    }
+    return code;
+}
+
+// The server's reply when it refused the last command, else libcurl's account of the failure.
+std::string CurlFtpClient::failureText(CURLcode code) const {
+    if (!replies_.empty() && replies_.back().code >= 400) {
+        return replies_.back().text;
+    }
+    return errorBuffer_[0] != '\0' ? std::string(errorBuffer_) : curl_easy_strerror(code);
+}
+
+void CurlFtpClient::raise(const std::function<void()>& event) {
+    if (event) {
+        event();
+    }
+}
+
+void CurlFtpClient::connect() {
+    for (const std::string* text : {&host_, &user_, &password_}) {
+        if (text->find_first_of("\r\n") != std::string::npos) {
+            throw std::runtime_error("A line break cannot be sent in an FTP login");
+        }
+    }
+    if (urlHost(host_).empty()) {
+        throw std::runtime_error("Not a host name: " + host_);
+    }
+    newHandle();
+    curl_easy_setopt(curl_, CURLOPT_NOBODY, 1L);
+    curl_easy_setopt(curl_, CURLOPT_UPLOAD, 0L);
+    const CURLcode code = perform("");
+    if (code != CURLE_OK) {
+        const std::string text = failureText(code);
+        const bool wasOpen = !replies_.empty();  // the server greeted us
+        releaseHandle();
+        if (wasOpen) {
+            raise(events_.disconnected);
+        }
+        throw std::runtime_error(text);
+    }
+    connected_ = true;
+}
+
+void CurlFtpClient::changeDir(const std::string& dir) {
+    if (!connected_) {
+        throw std::runtime_error("Not connected");
+    }
+    const std::string dirInUrl = urlEscape(dir) + "/";
+    curl_easy_setopt(curl_, CURLOPT_NOBODY, 1L);
+    curl_easy_setopt(curl_, CURLOPT_UPLOAD, 0L);
+    const CURLcode code = perform(dirInUrl);
+    for (auto reply = replies_.rbegin(); reply != replies_.rend(); ++reply) {
+        if (reply->command == "CWD " + dir) {
+            if (reply->code != 200 && reply->code != 250) {
+                throw std::runtime_error(reply->text);
+            }
+            if (code != CURLE_OK) {
+                break;
+            }
+            dirInUrl_ = dirInUrl;
+            return;
+        }
+    }
+    throw std::runtime_error(failureText(code));
+}
+
+void CurlFtpClient::put(const std::string& localPath, const std::string& remoteName) {
+    if (!connected_) {
+        throw std::runtime_error("Not connected");
+    }
+    std::error_code ignored;
+    const std::string fullPath = std::filesystem::absolute(localPath, ignored).string();
+    struct FileCloser {
+        std::FILE*& file;
+        ~FileCloser() {
+            if (file != nullptr) {
+                std::fclose(file);
+                file = nullptr;
+            }
+        }
+    } closer{file_};
+    file_ = std::fopen(localPath.c_str(), "rb");
+    if (file_ == nullptr) {
+        throwFileError(fullPath, errno);
+    }
+    struct stat info {};
+    if (::fstat(fileno(file_), &info) != 0) {
+        throwFileError(fullPath, errno);
+    }
+    if (S_ISDIR(info.st_mode)) {
+        throwFileError(fullPath, EISDIR);
+    }
+
+    transferStarted_ = false;
+    readErrno_ = 0;
+    curl_easy_setopt(curl_, CURLOPT_NOBODY, 0L);
+    curl_easy_setopt(curl_, CURLOPT_UPLOAD, 1L);
+    curl_easy_setopt(curl_, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(info.st_size));
+    const CURLcode code = perform(dirInUrl_ + urlEscape(remoteName));
+    if (transferStarted_) {
+        raise(events_.workEnd);
+    }
+    if (readErrno_ != 0) {
+        throwFileError(fullPath, readErrno_);
+    }
+    if (code != CURLE_OK) {
+        throw std::runtime_error(failureText(code));
+    }
+}
+
+void CurlFtpClient::disconnect() {
+    const bool wasConnected = connected_;
+    releaseHandle();
+    if (wasConnected) {
+        raise(events_.disconnected);
+    }
+}
+
+// libcurl hands over every reply line as it arrives and every command as it is sent.
+int CurlFtpClient::onDebug(CURL*, curl_infotype type, char* data, size_t size, void* self) {
+    auto* client = static_cast<CurlFtpClient*>(self);
+    std::string line(data, size);
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) {
+        line.pop_back();
+    }
+    if (type == CURLINFO_HEADER_OUT) {
+        client->lastCommand_ = line;
+    } else if (type == CURLINFO_HEADER_IN) {
+        client->takeReplyLine(std::move(line));
+    }
+    return 0;
+}
+
+// A reply is one line "ddd text", or lines from "ddd-text" up to the line "ddd text".
+void CurlFtpClient::takeReplyLine(std::string line) {
+    Reply& reply = partialReply_;
+    const bool open = reply.code != 0;
+    if (!open) {
+        if (!startsWithCode(line)) {
+            return;
+        }
+        reply.command = lastCommand_;
+        reply.code = std::stoi(line.substr(0, 3));
+        reply.text = line;
+    } else {
+        reply.text += "\n" + line;
+    }
+    const bool last = startsWithCode(line) && std::stoi(line.substr(0, 3)) == reply.code &&
+                      (line.size() == 3 || line[3] == ' ');
+    if (last) {
+        replies_.push_back(std::move(reply));
+        reply = Reply{};
+    }
+}
+
+// libcurl asks for the file's bytes only once the server has accepted the store.
+size_t CurlFtpClient::onRead(char* buffer, size_t size, size_t count, void* self) {
+    auto* client = static_cast<CurlFtpClient*>(self);
+    try {
+        if (!client->transferStarted_) {
+            client->transferStarted_ = true;
+            client->raise(client->events_.workBegin);
+        }
+    } catch (...) {
+        client->callbackError_ = std::current_exception();
+        return CURL_READFUNC_ABORT;
+    }
+    const size_t read = std::fread(buffer, 1, size * count, client->file_);
+    if (read == 0 && std::ferror(client->file_)) {
+        client->readErrno_ = errno != 0 ? errno : EIO;
+        return CURL_READFUNC_ABORT;
+    }
+    return read;
+}
+
+}  // namespace
+
+std::unique_ptr<FtpClient> makeFtpClient() {
+    static const CURLcode initialised = curl_global_init(CURL_GLOBAL_DEFAULT);
+    if (initialised != CURLE_OK) {
+        throw std::runtime_error(curl_easy_strerror(initialised));
+    }
+    return std::make_unique<CurlFtpClient>();
+}
+
+}  // namespace tarnwick

@@ -1,1 +1,142 @@
-// (to be written)
+#include "publish/upload.h"
+
+#include <ctime>
+#include <exception>
+#include <filesystem>
+#include <string_view>
+
+#ifndef _WIN32
+#include <langinfo.h>
+#endif
+
+namespace tarnwick {
+
+namespace {
+
+constexpr std::string_view kInitials = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+
+// The locale's time of day with seconds and without a time-zone name.
+std::string timeOfDayFormat() {
+#ifdef _WIN32
+    return "%X";
+#else
+    std::string format = nl_langinfo(T_FMT);
+    for (const char* zone : {" %Z", "%Z ", "%Z", " %z", "%z ", "%z"}) {
+        for (auto at = format.find(zone); at != std::string::npos; at = format.find(zone)) {
+            format.erase(at, std::string_view(zone).size());
+        }
+    }
+    const bool hasSeconds = format.find("%S") != std::string::npos ||
+                            format.find("%T") != std::string::npos ||
+                            format.find("%r") != std::string::npos;
+    return hasSeconds ? format : "%H:%M:%S";
+#endif
+}
+
+bool fileExists(const std::string& path) {
+    std::error_code error;
+    const auto status = std::filesystem::status(path, error);
+    return std::filesystem::exists(status) && !std::filesystem::is_directory(status);
+}
+
+}  // namespace
+
+std::string uploadTimeStamp() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+#ifdef _WIN32
+    localtime_s(&local, &now);
+#else
+    localtime_r(&now, &local);
+#endif
+    char buffer[128];
+    const std::string format = "%Y-%m-%d " + timeOfDayFormat();
+    const std::size_t length = std::strftime(buffer, sizeof buffer, format.c_str(), &local);
+    return std::string(buffer, length);
+}
+
+Upload::Upload(FtpClient& client, UploadView& view) : client_(client), view_(view) {
+    client_.setEvents({
+        [this] { ftpWorkBegin(); },
+        [this] { ftpWorkEnd(); },
+        [this] { ftpDisconnected(); },
+    });
+}
+
+void Upload::log(const std::string& eventText) {
+    view_.appendLogLine(uploadTimeStamp() + eventText);
+}
+
+void Upload::ftpWorkBegin() {
+    log(std::string(" Wysyłam plik.. \"") + currentInitial_ + ".TXT\"");
+}
+
+void Upload::ftpWorkEnd() {
+    log(" Wysłany..");
+}
+
+void Upload::ftpDisconnected() {
+    log(" KONIEC wysyłania..");
+    log(" ROZŁĄCZONY.. !!");
+}
+
+UploadOutcome Upload::run(const UploadRequest& request) {
+    view_.clearLog();
+    log(" Start..");
+    client_.setUsername(request.user);
+    client_.setPassword(request.password);
+    client_.setHost(request.host);
+    client_.setPort(request.port);
+    // A text of blanks counts as filled.
+    for (const std::string* field :
+         {&request.password, &request.user, &request.host, &request.remoteDir, &request.localDir}) {
+        if (field->empty()) {
+            view_.showNotice(kUploadFieldsMissing);
+            return UploadOutcome::MissingFields;
+        }
+    }
+    client_.setPassive(request.mode == "1");
+
+    connectionError_.clear();
+    try {
+        client_.connect();
+    } catch (const std::exception& e) {
+        connectionError_ = e.what();
+        log(" Brak połączenia..");
+    }
+
+    UploadOutcome outcome = UploadOutcome::NoConnection;
+    std::exception_ptr error;
+    if (client_.connected()) {
+        try {
+            client_.changeDir(request.remoteDir);
+            log(" Zmiana katalogu na " + request.remoteDir);
+            if (!fileExists(request.localDir + "0.TXT")) {
+                view_.showNotice(kNoTxtFilesToUpload);
+                outcome = UploadOutcome::NoTxtFiles;
+            } else {
+                for (const char initial : kInitials) {
+                    currentInitial_ = initial;
+                    const std::string name = std::string(1, initial) + ".TXT";
+                    client_.put(request.localDir + name, name);
+                }
+                outcome = UploadOutcome::Completed;
+            }
+        } catch (...) {
+            error = std::current_exception();
+        }
+    }
+
+    // Closing: an error of the disconnect itself takes the place of any earlier one and leaves
+    // the clearing button as it was.
+    if (client_.connected()) {
+        client_.disconnect();
+    }
+    view_.showClearButton();
+    if (error) {
+        std::rethrow_exception(error);
+    }
+    return outcome;
+}
+
+}  // namespace tarnwick

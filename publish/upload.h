@@ -26,7 +26,7 @@ struct UploadRequest {
 
 // What the upload needs from the window (or from tarnwick-cli) that runs it.
 class UploadView {
-public:
+  public:
     virtual ~UploadView() = default;
     virtual void clearLog() = 0;
     virtual void appendLogLine(const std::string& lineUtf8) = 0;  // time stamp + event text
@@ -49,7 +49,7 @@ std::string uploadTimeStamp();
 // ftpDisconnected write their log lines) and runs the upload command on request. An error that
 // ends the upload is thrown after the closing step ran; its text is for the standard error box.
 class Upload {
-public:
+  public:
     Upload(FtpClient& client, UploadView& view);
     UploadOutcome run(const UploadRequest& request);
 
@@ -57,12 +57,16 @@ public:
     void ftpWorkEnd();
     void ftpDisconnected();
 
-private:
+    // Why the last connect or login failed (the client's error text); "" when it did not.
+    const std::string& connectionError() const { return connectionError_; }
+
+  private:
     void log(const std::string& eventText);
 
     FtpClient& client_;
     UploadView& view_;
     char currentInitial_ = '0';
+    std::string connectionError_;
 };
 
 }  // namespace tarnwick

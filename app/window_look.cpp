@@ -1,0 +1,79 @@
+#include "app/window_look.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QFont>
+#include <QFontInfo>
+#include <QPalette>
+#include <QScreen>
+#include <QStringList>
+#include <QThread>
+#include <QWidget>
+#include <QWindow>
+
+// The pictures, layouts' icons and glyphs live in a resource file compiled into the static
+// window library; registering it here, in the one file that every window uses, makes sure the
+// linker keeps it.
+static void registerWindowResources() {
+    Q_INIT_RESOURCE(tarnwick);
+}
+
+namespace tarnwick::ui {
+
+namespace {
+const struct ResourceRegistration {
+    ResourceRegistration() { registerWindowResources(); }
+} resourceRegistration;
+
+// How long showDrawn waits at most for the window system to put a new window on the screen.
+constexpr int kExposeWaitMs = 500;
+
+// MS Sans Serif is a narrow face; the Arial-like faces of Linux at the same size are about six
+// in a hundred wider.
+constexpr int kFallbackStretch = 94;
+}  // namespace
+
+QFont windowFont() {
+    QFont font(QStringLiteral("MS Sans Serif"), 8);
+    if (!QFontInfo(font).exactMatch()) {
+        font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
+                          QStringLiteral("Helvetica"), QStringLiteral("DejaVu Sans")});
+        font.setStretch(kFallbackStretch);
+    }
+    return font;
+}
+
+void centreOnScreen(QWidget* window) {
+    const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (screen == nullptr) {
+        return;
+    }
+    QRect frame = window->frameGeometry();
+    frame.moveCenter(screen->availableGeometry().center());
+    window->move(frame.topLeft());
+}
+
+void applyWindowLook(QWidget* window) {
+    window->setFont(windowFont());
+    QPalette palette = window->palette();
+    palette.setColor(QPalette::Window, QApplication::palette().color(QPalette::Button));
+    window->setPalette(palette);
+    window->setAutoFillBackground(true);
+    window->setFixedSize(window->size());
+    centreOnScreen(window);
+}
+
+void showDrawn(QWidget* window) {
+    window->show();
+    const QWindow* handle = window->windowHandle();
+    const QDeadlineTimer deadline(kExposeWaitMs);
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    while (handle != nullptr && !handle->isExposed() && !deadline.hasExpired()) {
+        QThread::msleep(2);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+    window->repaint();
+}
+
+}  // namespace tarnwick::ui

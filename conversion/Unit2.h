@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QWidget>
+
+#include "conversion/progress.h"
+#include "ui_Unit2.h"
+
+// The progress window of LOG creation and LOG splitting. A command creates one for each run
+// (for each pass when splitting) through progressWindowFactory(); closing it frees it.
+class TFormPasek : public QWidget, public Ui::TFormPasek {
+    Q_OBJECT
+  public:
+    explicit TFormPasek(QWidget* parent = nullptr);
+
+    // The bar's maximum; positions are clamped to 0..maximum.
+    void setMaximum(int maximum);
+    // Sets the bar's position; nothing is drawn until repaintBar().
+    void setPosition(int position);
+    // Draws the bar at once, without the event loop, when its look has changed since it was
+    // last drawn: a run of a million positions then costs at most a few hundred paints.
+    void repaintBar();
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    void FormClose(QCloseEvent* event);
+    int filledWidth(int position) const;
+
+    int maximum_ = 100;
+    int position_ = 0;
+    int drawnWidth_ = -1;
+};
+
+// The current progress window while a conversion command runs, empty otherwise.
+extern TFormPasek* FormPasek;
+
+namespace tarnwick::ui {
+// A factory of progress windows for the conversion commands: each display it makes creates a
+// TFormPasek owned by the application, held in FormPasek until the command closes it.
+ProgressFactory progressWindowFactory();
+}  // namespace tarnwick::ui

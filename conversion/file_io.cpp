@@ -1,0 +1,137 @@
+#include "conversion/file_io.h"
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "conversion/file_error.h"
+
+namespace tarnwick {
+
+namespace {
+constexpr std::size_t kChunkSize = 1 << 20;
+}  // namespace
+
+std::filesystem::path pathFromUtf8(const std::string& text) {
+#ifdef _WIN32
+    return std::filesystem::path(std::u8string(text.begin(), text.end()));
+#else
+    return std::filesystem::path(text);
+#endif
+}
+
+std::string utf8FromPath(const std::filesystem::path& path) {
+#ifdef _WIN32
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+#else
+    return path.string();
+#endif
+}
+
+std::FILE* openFile(const std::filesystem::path& path, const char* mode) {
+    errno = 0;
+#ifdef _WIN32
+    const std::wstring wideMode(mode, mode + std::strlen(mode));
+    std::FILE* file = _wfopen(path.c_str(), wideMode.c_str());
+#else
+    std::FILE* file = std::fopen(path.c_str(), mode);
+#endif
+    if (file == nullptr) {
+        throwFileError(utf8FromPath(path), errno != 0 ? errno : EIO);
+    }
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error)) {
+        std::fclose(file);  // a folder opens for reading on some systems, but holds no text
+        throwFileError(utf8FromPath(path), EISDIR);
+    }
+    return file;
+}
+
+std::int64_t countListLines(const std::filesystem::path& path) {
+    std::unique_ptr<std::FILE, FileCloser> file(openFile(path, "rb"));
+    std::vector<char> chunk(kChunkSize);
+    std::int64_t breaks = 0;
+    bool crBefore = false;  // the previous chunk ended with CR
+    char last = '\n';       // the last byte of the file; "\n" stands for an empty file
+    for (;;) {
+        errno = 0;
+        const std::size_t got = std::fread(chunk.data(), 1, chunk.size(), file.get());
+        if (got == 0) {
+            if (std::ferror(file.get())) {
+                throwFileError(utf8FromPath(path), errno != 0 ? errno : EIO);
+            }
+            break;
+        }
+        const char* const begin = chunk.data();
+        const char* const end = begin + got;
+        // Every LF and every CR ends a line, except the CR of a CR LF pair, counted once.
+        for (const char* p = begin; (p = static_cast<const char*>(std::memchr(p, '\n', end - p)));
+             ++p) {
+            ++breaks;
+        }
+        for (const char* p = begin; (p = static_cast<const char*>(std::memchr(p, '\r', end - p)));
+             ++p) {
+            if (p + 1 == end || p[1] != '\n') {
+                ++breaks;
+            }
+        }
+        if (crBefore && begin[0] == '\n') {
+            --breaks;  // the CR at the end of the previous chunk was counted alone
+        }
+        crBefore = end[-1] == '\r';
+        last = end[-1];
+    }
+    return breaks + (last != '\n' && last != '\r' ? 1 : 0);
+}
+
+OutputFile::OutputFile(const std::filesystem::path& path)
+    : path_(path), file_(openFile(path, "wb")) {
+    std::setvbuf(file_, nullptr, _IONBF, 0);  // buffer_ is the only buffer
+    buffer_.reserve(kChunkSize);
+}
+
+OutputFile::~OutputFile() {
+    if (file_ != nullptr) {
+        std::fclose(file_);
+    }
+}
+
+void OutputFile::write(std::string_view bytes) {
+    if (buffer_.size() + bytes.size() > kChunkSize) {
+        flush();
+        if (bytes.size() > kChunkSize) {
+            writeThrough(bytes);
+            return;
+        }
+    }
+    buffer_.append(bytes);
+}
+
+void OutputFile::flush() {
+    writeThrough(buffer_);
+    buffer_.clear();
+}
+
+void OutputFile::writeThrough(std::string_view bytes) {
+    if (bytes.empty()) {
+        return;
+    }
+    errno = 0;
+    if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) {
+        throwFileError(utf8FromPath(path_), errno != 0 ? errno : EIO);
+    }
+}
+
+void OutputFile::close() {
+    flush();
+    std::FILE* file = file_;
+    file_ = nullptr;
+    errno = 0;
+    if (std::fclose(file) != 0) {
+        throwFileError(utf8FromPath(path_), errno != 0 ? errno : EIO);
+    }
+}
+
+}  // namespace tarnwick

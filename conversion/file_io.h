@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace tarnwick {
+
+// A path from a UTF-8 text as the user typed it.
+std::filesystem::path pathFromUtf8(const std::string& text);
+
+// The UTF-8 text of a path, for messages.
+std::string utf8FromPath(const std::filesystem::path& path);
+
+// Opens a file (fopen modes); throws a file error naming the file on failure.
+std::FILE* openFile(const std::filesystem::path& path, const char* mode);
+
+// Closes the file when it goes out of scope without a check; for the ways out after an error.
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+// The number of lines that a string list loaded from the file holds: a line ends at CR LF,
+// CR or LF, and a final line break starts no further line. Reads the file in chunks.
+std::int64_t countListLines(const std::filesystem::path& path);
+
+// A file written from the start (created or replaced), buffered; every failure is thrown as a
+// file error naming the file. What was written before a failure stays in the file.
+class OutputFile {
+  public:
+    explicit OutputFile(const std::filesystem::path& path);
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
+    ~OutputFile();
+
+    void write(std::string_view bytes);
+    // Flushes and closes; throws when the data cannot be written.
+    void close();
+
+  private:
+    void flush();
+    void writeThrough(std::string_view bytes);
+
+    std::filesystem::path path_;
+    std::FILE* file_ = nullptr;
+    std::string buffer_;
+};
+
+}  // namespace tarnwick

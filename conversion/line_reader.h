@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "conversion/file_io.h"
+
+namespace tarnwick {
+
+// Reads a text file line by line the way the ADIF and LOG files are read:
+//  - a line ends at CR LF or at a lone LF; a CR not followed by LF is dropped from the line;
+//  - the byte 26 (Ctrl-Z) at the start of a line is the end of the file; inside a line it
+//    ends the line, and the rest of that line is skipped;
+//  - a read at the end of the file yields an empty line;
+//  - atEnd() answers as a Pascal text file does: true at the end of the data or when the
+//    next byte is Ctrl-Z.
+// A line may be of any length. The reader holds one chunk of the file, or the whole line
+// when a line is longer than a chunk.
+class LineReader {
+  public:
+    static constexpr std::size_t kChunkSize = 1 << 18;
+
+    // Reads the file; throws a file error naming it when it cannot be opened or read.
+    explicit LineReader(const std::filesystem::path& path, std::size_t chunkSize = kChunkSize);
+    // Reads bytes held in memory; they must outlive the reader.
+    explicit LineReader(std::string_view bytes);
+
+    bool atEnd();
+    // The next line, valid until the next call of the reader.
+    std::string_view readLine();
+
+  private:
+    bool fill();  // brings more of the file into the buffer; false at the end of the file
+    void skipRestOfLine();
+    std::string_view dropCarriageReturns(std::size_t begin, std::size_t end);
+
+    std::filesystem::path path_;
+    std::unique_ptr<std::FILE, FileCloser> file_;
+    std::vector<char> buffer_;
+    const char* data_ = nullptr;  // buffer_.data(), or the bytes in memory
+    std::size_t pos_ = 0;         // next byte to read
+    std::size_t end_ = 0;         // end of the bytes at hand
+    bool skipPending_ = false;    // the rest of a line after Ctrl-Z is still to be skipped
+    std::string cleaned_;         // a line from which lone CRs were dropped
+};
+
+}  // namespace tarnwick

@@ -1,0 +1,199 @@
+#include "conversion/log_creation.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "conversion/file_error.h"
+#include "test_files.h"
+
+namespace tarnwick {
+namespace {
+
+using test::readBytes;
+using test::writeBytes;
+
+const std::string kCreationCaption = "caption Tworzę plik źródłowy LOG - czekaj..";
+const std::string kExample = "<QSO_DATE:8>20091231 <BAND:3>20M <MODE:3>SSB <CALL:5>Q1ABC <EOR>\r\n";
+
+struct LogCase {
+    const char* what;
+    std::string adif;
+    std::string log;
+};
+
+const LogCase kLogCases[] = {
+    {"example QSO", "Log <EOH>\r\n" + kExample, " 2009-12-31  20  SSB  .Q1ABC\r\n"},
+    {"header only", "ADIF export\r\n<PROGRAMID:3>abc <EOH>\r\n", ""},
+    {"header only, no line break", "ADIF export <EOH>", ""},
+    {"empty file", "", "\r\n"},
+    {"empty line after the last record", "<EOH>\r\n<CALL:3>A1B<EOR>\r\n\r\n", "A1B\r\n\r\n"},
+    {"stray text after the last record", "<CALL:3>A1B<EOR>\r\nend", "A1B\r\n\r\n"},
+    {"record not closed by EOR", "<EOH>\r\n<CALL:3>A1B", "A1B\r\n"},
+    {"header ended in lower case stays", "<CALL:4>HDR1 <eoh>\r\n<CALL:3>A1B<EOR>\r\n", "HDR1\r\n"},
+    {"record on the header's line is dropped", "x <EOH> <CALL:3>A1B <EOR>\r\n<CALL:3>C1D<EOR>\r\n",
+     "C1D\r\n"},
+    {"lower-case tags and values",
+     "<qso_date:8>20200101<band:3>40m<mode:2>cw<call:6>sp9xyz<eor>\r\n",
+     " 2020-01-01  40   CW  .SP9XYZ\r\n"},
+    {"record over several lines",
+     "<CALL:5>Q1ABC\r\n<BAND:4>70cm\r\n<MODE:5>PSK31\r\n<QSO_DATE:8>20091231\r\n<EOR>\r\n",
+     " 2009-12-31  07  PSK  .Q1ABC\r\n"},
+    {"value never runs into the next line", "<CALL:5>\r\nQ1ABC <BAND:3>20M <EOR>\r\n", " 20  \r\n"},
+    {"fields without blanks", "<MODE:3>SSB<CALL:5>Q1ABC<BAND:3>20M<EOR>\r\n",
+     " 20  SSB  .Q1ABC\r\n"},
+    {"value ends at a blank", "<CALL:8>Q1ABC XY<EOR>\r\n", "Q1ABC\r\n"},
+    {"tab after the mode", "<MODE:3>SSB\t<CALL:3>A1B<EOR>\r\n", "S  .A1B\r\n"},
+    {"two records on one line", "<CALL:3>A1B<EOR><CALL:3>C1D<EOR>\r\n", "A1B\r\n"},
+    {"no CALL", "<QSO_DATE:8>20091231<BAND:3>20M<MODE:3>SSB<EOR>\r\n",
+     " 2009-12-31  20  SSB  .\r\n"},
+    {"mode code S", "<QSO_DATE:8>20091231<BAND:3>20M<MODE:3>USB<CALL:5>Q1ABC<EOR>\r\n",
+     " 2009-12-31  20  S  .Q1ABC\r\n"},
+    {"no QSO_DATE", "<BAND:5>1.25M<MODE:3>SSB<CALL:4>2ABC<EOR>\r\n", ".25  SSB  .2ABC\r\n"},
+    {"call cut to 15", "<CALL:17>ABCDEFGHIJKLMNOPQ<EOR>\r\n", "ABCDEFGHIJKLMNO\r\n"},
+    {"similar field names do not match",
+     "<STATION_CALLSIGN:5>X1XXX<BAND_RX:3>40M<SUBMODE:3>USB<MY_CALL:3>Z1Z<CALL:3>A1B<EOR>\r\n",
+     "A1B\r\n"},
+    {"first occurrence wins", "<CALL:3>A1B<CALL:3>C1D<EOR>\r\n", "A1B\r\n"},
+    {"tag without >", "<BAND:3 20M<CALL:3>A1B<EOR>\r\n", "A1B  A1B\r\n"},
+    {"tag without > at the end", "<CALL:3>A1B <BAND:", "     A1B\r\n"},
+    {"date read by position over lines", "<QSO_DATE:8>2009\r\n1231<EOR>\r\n", " 2009- 1-23 \r\n"},
+    {"date cut by the end of the record", "<QSO_DATE:8>20", " 20 -- \r\n"},
+    {"Ctrl-Z ends the file", "<CALL:3>A1B<EOR>\r\n\x1a<CALL:3>C1D<EOR>\r\n", "A1B\r\n"},
+    {"bytes above 127 kept", "<CALL:4>sp\xb1x<EOR>\r\n", "SP\xb1X\r\n"},
+    {"LF only and lone CR", "<CALL:3>a1b<EOR>\n<CALL:3>c\r1d<EOR>\r", "A1B\r\nC1D\r\n"},
+    {"NUL bytes", std::string("<CALL:3>A\0B<EOR>\r\n", 18), std::string("A\0B\r\n", 5)},
+};
+
+TEST(LogCreation, LogLinesByteForByte) {
+    test::TempDir dir;
+    for (const LogCase& c : kLogCases) {
+        writeBytes(dir / "sp.adi", c.adif);
+        const LogCreationResult result = createLogFile((dir / "sp.adi").string(), {});
+        ASSERT_EQ(result.outcome, LogCreationResult::Outcome::Created) << c.what;
+        EXPECT_EQ(readBytes(dir / "SP.LOG"), c.log) << c.what;
+    }
+}
+
+TEST(LogCreation, ResultAndProgressCalls) {
+    test::TempDir dir;
+    // Four lines; LOG lines are written after lines 2 and 4.
+    writeBytes(dir / "sp.adi",
+               "hdr <EOH>\r\n<CALL:3>A1B<EOR>\r\n<BAND:3>20M\r\n<CALL:3>C1D<EOR>\r\n");
+    writeBytes(dir / "SP.LOG", "an older LOG file, overwritten");
+    std::vector<std::string> calls;
+    const LogCreationResult result =
+        createLogFile((dir / "sp.adi").string(), test::recordingProgress(calls));
+    EXPECT_EQ(result.outcome, LogCreationResult::Outcome::Created);
+    EXPECT_EQ(result.logFileName, (dir / "SP.LOG").string());
+    EXPECT_TRUE(result.setsEdit2);
+    EXPECT_EQ(result.message, "Plik *.LOG utworzony, teraz go posortuj..");
+    EXPECT_EQ(calls, (std::vector<std::string>{"new", "max 4", kCreationCaption, "show", "pos 2",
+                                               "update", "pos 4", "update", "close"}));
+    EXPECT_EQ(readBytes(dir / "SP.LOG"), "A1B\r\n 20  C1D\r\n");
+}
+
+TEST(LogCreation, PathWithoutAdiGivesLogNameButNotEdit2) {
+    test::TempDir dir;
+    writeBytes(dir / "sp.txt", kExample);
+    const LogCreationResult result = createLogFile((dir / "sp.txt").string(), {});
+    EXPECT_EQ(result.outcome, LogCreationResult::Outcome::Created);
+    EXPECT_EQ(result.logFileName, (dir / "SP.TXT.LOG").string());
+    EXPECT_FALSE(result.setsEdit2);
+    EXPECT_TRUE(std::filesystem::exists(dir / "SP.TXT.LOG"));
+}
+
+TEST(LogCreation, LogFileNames) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"/home/ham/Logs/sp9xyz.adi", "/home/ham/Logs/SP9XYZ.LOG"},
+        {"/x/a.adi/sp.adi", "/x/A.LOG"},
+        {"/x/Logs/sp.txt", "/x/Logs/SP.TXT.LOG"},
+        {"sp.adi", "SP.LOG"},
+        {"Logs/sp.ADIF", "Logs/SP.LOG"},
+        {"/x/Logs.old/My.Log.adi", "/x/Logs.old/MY.LOG.LOG"},
+        {"/x/Logs.adi.d/sp.adi", "/x/LOGS.LOG"},
+    };
+    for (const auto& [adif, log] : cases) {
+        EXPECT_EQ(logFileNameFor(adif), log) << adif;
+    }
+}
+
+TEST(LogCreation, PathUsedAsTypedOnCaseSensitiveFileSystem) {
+    test::TempDir dir;
+    std::filesystem::create_directory(dir / "Logs");
+    writeBytes(dir / "Logs" / "sp.adi", kExample);
+    test::CurrentDir cwd(dir.path());
+    const LogCreationResult result = createLogFile("Logs/sp.adi", {});
+    EXPECT_EQ(result.logFileName, "Logs/SP.LOG");
+    EXPECT_EQ(readBytes(dir / "Logs" / "SP.LOG"), " 2009-12-31  20  SSB  .Q1ABC\r\n");
+}
+
+TEST(LogCreation, RefusalsTouchNothing) {
+    test::TempDir dir;
+    std::filesystem::create_directory(dir / "folder.adi");
+    std::vector<std::string> calls;
+    const LogCreationResult empty = createLogFile("", test::recordingProgress(calls));
+    EXPECT_EQ(empty.outcome, LogCreationResult::Outcome::NoAdifPath);
+    EXPECT_EQ(empty.message, "Nie wybrano pliku ADIF !!");
+
+    for (const std::string name : {"nope.adi", "folder.adi"}) {
+        const std::string typed = (dir / name).string();
+        const LogCreationResult missing = createLogFile(typed, test::recordingProgress(calls));
+        EXPECT_EQ(missing.outcome, LogCreationResult::Outcome::AdifNotFound);
+        EXPECT_EQ(missing.message, "Plik \"" + typed + "\" nie znaleziony!");
+    }
+    EXPECT_TRUE(calls.empty());
+    EXPECT_FALSE(std::filesystem::exists(dir / "NOPE.LOG"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "FOLDER.LOG"));
+}
+
+// Runs LOG creation expecting a file error naming `file` for `errnum`; returns the calls.
+std::vector<std::string> expectFileError(const std::filesystem::path& adif,
+                                         const std::filesystem::path& file, int errnum) {
+    std::vector<std::string> calls;
+    try {
+        createLogFile(adif.string(), test::recordingProgress(calls));
+        ADD_FAILURE() << "no error";
+    } catch (const std::runtime_error& e) {
+        EXPECT_EQ(std::string(e.what()), fileErrorMessage(file.string(), errnum));
+    }
+    return calls;
+}
+
+TEST(LogCreation, LogThatCannotBeCreatedClosesProgress) {
+    test::TempDir dir;
+    writeBytes(dir / "sp.adi", kExample);
+    std::filesystem::create_directory(dir / "SP.LOG");
+    EXPECT_EQ(expectFileError(dir / "sp.adi", dir / "SP.LOG", EISDIR),
+              (std::vector<std::string>{"new", "max 1", kCreationCaption, "close"}));
+}
+
+TEST(LogCreation, FullDiskClosesProgress) {
+    test::TempDir dir;
+    writeBytes(dir / "sp.adi", kExample + kExample);
+    std::filesystem::create_symlink("/dev/full", dir / "SP.LOG");
+    EXPECT_EQ(expectFileError(dir / "sp.adi", dir / "SP.LOG", ENOSPC),
+              (std::vector<std::string>{"new", "max 2", kCreationCaption, "show", "pos 1", "update",
+                                        "pos 2", "update", "close"}));
+}
+
+TEST(LogCreation, ReadOnlyLogAndUnreadableAdif) {
+    if (test::runningAsRoot()) {
+        GTEST_SKIP() << "file modes do not stop root";
+    }
+    test::TempDir dir;
+    writeBytes(dir / "sp.adi", kExample);
+    writeBytes(dir / "SP.LOG", "kept");
+    std::filesystem::permissions(dir / "SP.LOG", std::filesystem::perms::owner_read);
+    EXPECT_EQ(expectFileError(dir / "sp.adi", dir / "SP.LOG", EACCES),
+              (std::vector<std::string>{"new", "max 1", kCreationCaption, "close"}));
+    EXPECT_EQ(readBytes(dir / "SP.LOG"), "kept");
+
+    writeBytes(dir / "my.adi", kExample);
+    std::filesystem::permissions(dir / "my.adi", std::filesystem::perms::none);
+    EXPECT_TRUE(expectFileError(dir / "my.adi", dir / "my.adi", EACCES).empty());
+    EXPECT_FALSE(std::filesystem::exists(dir / "MY.LOG"));
+}
+
+}  // namespace
+}  // namespace tarnwick

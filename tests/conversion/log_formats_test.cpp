@@ -1,0 +1,106 @@
+#include "conversion/log_formats.h"
+
+#include <gtest/gtest.h>
+
+#include "conversion/file_error.h"
+#include "test_files.h"
+
+namespace tarnwick {
+namespace {
+
+TEST(LogFormats, BandCodes) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"160M", "160"}, {"80M", " 80"},  {"20M", " 20"},  {"6M", "  6"},    {"2M", "  2"},
+        {"70CM", " 07"}, {"23CM", " 02"}, {"13CM", " 13"}, {"1.25M", ".25"}, {"2190M", "190"},
+        {"", "   "},     {"MCMC", "   "}, {"70", " 07"},   {"170CM", "170"}, {"X\tY", "X\tY"},
+    };
+    for (const auto& [value, code] : cases) {
+        EXPECT_EQ(bandCode(value), code) << value;
+    }
+}
+
+TEST(LogFormats, ModeCodes) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"SSB", "SSB"},   {"CW", " CW"},    {"RTTY", "RTY"},   {"SSTV", "STV"}, {"FM", " FM"},
+        {"PSK31", "PSK"}, {"PSK63", "PSK"}, {"BPSK", "PSK"},   {"AM", " AM"},   {"PKT", "PKT"},
+        {"TOR", "TOR"},   {"HELL", "HEL"},  {"OLIVIA", "OLV"}, {"USB", "S"},    {"", "S"},
+        {"SSB\t", "S"},   {"FT8", "S"},     {"CWX", "S"},
+    };
+    for (const auto& [value, code] : cases) {
+        EXPECT_EQ(modeCode(value), code) << value;
+    }
+}
+
+TEST(LogFormats, DatePartIsTakenByPosition) {
+    EXPECT_EQ(datePart("20091231"), " 2009-12-31 ");
+    EXPECT_EQ(datePart("2009 231"), " 2009- 2-31 ");
+    // A value cut short by the end of the record gives what there is.
+    EXPECT_EQ(datePart("2009"), " 2009-- ");
+    EXPECT_EQ(datePart(""), " -- ");
+}
+
+TEST(LogFormats, CapitalsTouchOnlyAsciiLetters) {
+    EXPECT_EQ(toCapitals(std::string("sp9xyz/p \xb1\xe6 \0z", 15)),
+              std::string("SP9XYZ/P \xb1\xe6 \0Z", 15));
+}
+
+TEST(LogFormats, TxtLines) {
+    const std::pair<std::string, std::string> cases[] = {
+        // The example QSO: 28 characters in the LOG, 27 in Q.TXT.
+        {" 2009-12-31  20  SSB  .Q1ABC", " 2009-12-31  20  SSB  Q1ABC"},
+        {" 2009-12-31  20  SSB  .Q1ABC  \t\r", " 2009-12-31  20  SSB  Q1ABC"},
+        // Columns 24 to 65 only.
+        {std::string(22, 'x') + "." + std::string(50, 'y'),
+         std::string(22, 'x') + std::string(42, 'y')},
+        {std::string(22, ' ') + ". ", ""},
+        {"short", "short"},
+        {"", ""},
+        {" \x80\xff", " \x80\xff"},
+    };
+    for (const auto& [logLine, txtLine] : cases) {
+        EXPECT_EQ(txtLineFromLogLine(logLine), txtLine) << logLine;
+    }
+}
+
+TEST(LogFormats, TxtFileNames) {
+    EXPECT_EQ(txtFileName('0'), "0.TXT");
+    EXPECT_EQ(txtFileName('Z'), "Z.TXT");
+    EXPECT_EQ(kInitials.size(), 36u);
+}
+
+TEST(LogFormats, CutTxtFileEnd) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"", ""},
+        {"\r\n", ""},
+        {"A\r\n", "A"},
+        {"A1B\r\n", "A1B"},
+        {"A1B\r\n\r\n", "A1B"},
+        {"A1B\r\nA2C\r\n\r\n", "A1B\r\nA2C"},
+        {"A1B\r\nA2C\r\n", "A1B\r\nA2C"},
+        {"A1B", "A1B"},
+    };
+    test::TempDir dir;
+    for (const auto& [before, after] : cases) {
+        test::writeBytes(dir / "A.TXT", before);
+        cutTxtFileEnd(dir / "A.TXT");
+        EXPECT_EQ(test::readBytes(dir / "A.TXT"), after);
+    }
+}
+
+TEST(LogFormats, CutTxtFileEndOfMissingFileNamesIt) {
+    test::TempDir dir;
+    try {
+        cutTxtFileEnd(dir / "Q.TXT");
+        FAIL();
+    } catch (const std::runtime_error& e) {
+        EXPECT_EQ(std::string(e.what()), fileErrorMessage((dir / "Q.TXT").string(), ENOENT));
+    }
+}
+
+TEST(FileError, NamesFileAndReason) {
+    EXPECT_EQ(fileErrorMessage("C:/logi/SP.LOG", EACCES),
+              "Błąd pliku \"C:/logi/SP.LOG\": Permission denied");
+}
+
+}  // namespace
+}  // namespace tarnwick

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/support/ftp_test_server.h"
+#include "tests/support/temp_dir.h"
+
+namespace tarnwick::test {
+
+// A test with a server root holding the directory "logs" and a local folder for the TXT files.
+class FtpFixture : public testing::Test {
+  protected:
+    // Starts the server with the given faults; the test fails when it cannot start.
+    void startServer(std::vector<std::string> faults = {}) {
+        FtpServerOptions options;
+        options.root = root();
+        options.faults = std::move(faults);
+        server_ = std::make_unique<FtpTestServer>(std::move(options));
+        ASSERT_TRUE(server_->running()) << server_->error();
+    }
+    FtpTestServer& server() { return *server_; }
+
+    std::filesystem::path root() const { return dir_.path() / "root"; }
+    std::filesystem::path remoteDir() const { return root() / "logs"; }
+    std::filesystem::path local() const { return dir_.path() / "local"; }
+    std::string localPrefix() const { return local().string() + "/"; }
+
+    // Writes the 36 TXT files, each with its own content (file `emptyName` with none).
+    void writeTxtFiles(const std::string& emptyName = "") {
+        for (const char c : std::string("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ")) {
+            const std::string name = std::string(1, c) + ".TXT";
+            writeBytes(local() / name, name == emptyName ? "" : contentOf(name));
+        }
+    }
+    static std::string contentOf(const std::string& name) {
+        return name + " 2024-03-05 20M CW SP9XYZ\r\n\xB9\xEA\r\n";
+    }
+
+    // The names of the files in the server's "logs" directory, sorted.
+    std::vector<std::string> storedNames() const {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(remoteDir())) {
+            names.push_back(entry.path().filename().string());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    void SetUp() override {
+        std::filesystem::create_directories(remoteDir());
+        std::filesystem::create_directories(local());
+    }
+
+  private:
+    TempDir dir_;
+    std::unique_ptr<FtpTestServer> server_;
+};
+
+// A port on 127.0.0.1 on which nothing listens (one the system just gave out and took back).
+inline int closedPort() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    ::close(fd);
+    return ntohs(address.sin_port);
+}
+
+}  // namespace tarnwick::test

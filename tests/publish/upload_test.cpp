@@ -1,0 +1,246 @@
+#include "publish/upload.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <regex>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "tests/publish/ftp_fixture.h"
+
+namespace tarnwick {
+namespace {
+
+using test::readBytes;
+using test::writeBytes;
+using Lines = std::vector<std::string>;
+
+// Records what the upload shows: event texts of log lines (time stamp checked and removed),
+// notices as "notice: <text>", and the showing of the clearing button as "button".
+class RecordingView : public UploadView {
+  public:
+    void clearLog() override { shown.clear(); }
+    void appendLogLine(const std::string& line) override {
+        static const std::regex stamp(R"(^\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2}( .*)$)");
+        std::smatch match;
+        EXPECT_TRUE(std::regex_match(line, match, stamp)) << line;
+        shown.push_back(match[1]);
+    }
+    void showNotice(const std::string& text) override { shown.push_back("notice: " + text); }
+    void showClearButton() override { shown.push_back("button"); }
+
+    Lines shown;
+};
+
+Lines completeUploadLog(const std::string& remoteDir) {
+    Lines lines = {" Start..", " Zmiana katalogu na " + remoteDir};
+    for (const char c : std::string("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ")) {
+        lines.push_back(std::string(" Wysyłam plik.. \"") + c + ".TXT\"");
+        lines.push_back(" Wysłany..");
+    }
+    lines.push_back(" KONIEC wysyłania..");
+    lines.push_back(" ROZŁĄCZONY.. !!");
+    return lines;
+}
+
+// The log of an upload that stored `stored` files, failed on the next, then disconnected.
+Lines brokenUploadLog(int stored, bool failedFileBegun) {
+    Lines lines = completeUploadLog("/logs");
+    lines.resize(2 + 2 * stored);
+    if (failedFileBegun) {
+        lines.push_back(completeUploadLog("/logs")[2 + 2 * stored]);
+        lines.push_back(" Wysłany..");
+    }
+    lines.push_back(" KONIEC wysyłania..");
+    lines.push_back(" ROZŁĄCZONY.. !!");
+    return lines;
+}
+
+Lines namesUpTo(int count) {
+    Lines names;
+    for (const char c : std::string("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ").substr(0, count)) {
+        names.push_back(std::string(1, c) + ".TXT");
+    }
+    return names;
+}
+
+class UploadTest : public test::FtpFixture {
+  protected:
+    UploadRequest request(const std::string& mode = "1") const {
+        return {"127.0.0.1", "/logs", localPrefix(), "ham", "secret", mode, port_};
+    }
+    void start(std::vector<std::string> faults = {}) {
+        startServer(std::move(faults));
+        port_ = server().port();
+    }
+    // Runs the upload; the error it throws is recorded as "error: <text>" after what it showed.
+    std::optional<UploadOutcome> run(const UploadRequest& r) {
+        try {
+            return upload_.run(r);
+        } catch (const std::runtime_error& e) {
+            view_.shown.push_back(std::string("error: ") + e.what());
+            return std::nullopt;
+        }
+    }
+    Lines shownWithout(const std::string& last) {
+        EXPECT_FALSE(view_.shown.empty());
+        if (!view_.shown.empty()) {
+            EXPECT_EQ(view_.shown.back(), last);
+            view_.shown.pop_back();
+        }
+        return view_.shown;
+    }
+
+    int port_ = 21;
+    std::unique_ptr<FtpClient> client_ = makeFtpClient();
+    RecordingView view_;
+    Upload upload_{*client_, view_};
+};
+
+TEST_F(UploadTest, CompleteUploadWrites76LinesAndStoresEveryFileUnchanged) {
+    start();
+    writeTxtFiles("Q.TXT");  // an empty file is stored all the same
+    EXPECT_EQ(run(request()), UploadOutcome::Completed);
+    Lines expected = completeUploadLog("/logs");
+    EXPECT_EQ(expected.size(), 76u);
+    expected.push_back("button");
+    EXPECT_EQ(view_.shown, expected);
+
+    EXPECT_EQ(storedNames(), namesUpTo(36));
+    for (const std::string& name : namesUpTo(36)) {
+        EXPECT_EQ(readBytes(remoteDir() / name), name == "Q.TXT" ? "" : contentOf(name)) << name;
+    }
+    const auto commands = server().commands();
+    EXPECT_EQ(std::count(commands.begin(), commands.end(), "USER ham"), 1);
+    EXPECT_EQ(commands.back(), "QUIT");
+}
+
+TEST_F(UploadTest, OnlyTheModeTextOneIsPassive) {
+    start();
+    writeTxtFiles();
+    for (const std::string mode : {"1", "0", "", "2", " 1", "1 "}) {
+        const std::size_t before = server().commands().size();
+        EXPECT_EQ(run(request(mode)), UploadOutcome::Completed) << '"' << mode << '"';
+        const auto commands = server().commands();
+        const auto count = [&](const std::string& verb) {
+            return std::count_if(commands.begin() + before, commands.end(),
+                                 [&](const std::string& c) { return c.rfind(verb, 0) == 0; });
+        };
+        EXPECT_EQ(count("EPSV") + count("PASV"), mode == "1" ? 36 : 0) << '"' << mode << '"';
+        EXPECT_EQ(count("EPRT") + count("PORT"), mode == "1" ? 0 : 36) << '"' << mode << '"';
+    }
+}
+
+TEST_F(UploadTest, EmptyRequiredFieldIsRefusedBeforeAnythingElse) {
+    view_.shown = {"an earlier upload's line"};
+    for (std::string UploadRequest::*field :
+         {&UploadRequest::password, &UploadRequest::user, &UploadRequest::host,
+          &UploadRequest::remoteDir, &UploadRequest::localDir}) {
+        UploadRequest r = request();
+        r.*field = "";
+        EXPECT_EQ(run(r), UploadOutcome::MissingFields);
+        EXPECT_EQ(view_.shown, (Lines{" Start..", std::string("notice: ") + kUploadFieldsMissing}));
+    }
+}
+
+TEST_F(UploadTest, FieldsOfBlanksPassAndAreUsedUnchanged) {
+    start();
+    UploadRequest r = request();
+    r.remoteDir = " ";
+    EXPECT_EQ(run(r), std::nullopt);  // the server knows no directory " "
+    EXPECT_EQ(shownWithout("error: 550 No such file or directory."),
+              (Lines{" Start..", " KONIEC wysyłania..", " ROZŁĄCZONY.. !!", "button"}));
+    const auto commands = server().commands();
+    EXPECT_NE(std::find(commands.begin(), commands.end(), "CWD  "), commands.end());
+}
+
+TEST_F(UploadTest, UnreachableServerLogsNoConnection) {
+    port_ = test::closedPort();
+    EXPECT_EQ(run(request()), UploadOutcome::NoConnection);
+    EXPECT_EQ(view_.shown, (Lines{" Start..", " Brak połączenia..", "button"}));
+    EXPECT_NE(upload_.connectionError(), "");
+}
+
+TEST_F(UploadTest, RefusedLoginLogsTheCloseThenNoConnection) {
+    start({"refuse-login"});
+    EXPECT_EQ(run(request()), UploadOutcome::NoConnection);
+    EXPECT_EQ(view_.shown, (Lines{" Start..", " KONIEC wysyłania..", " ROZŁĄCZONY.. !!",
+                                  " Brak połączenia..", "button"}));
+    EXPECT_EQ(upload_.connectionError(), "530 Login refused.");
+}
+
+TEST_F(UploadTest, RefusedDirectoryEndsWithTheServersReply) {
+    start({"refuse-cwd"});
+    writeTxtFiles();
+    EXPECT_EQ(run(request()), std::nullopt);
+    EXPECT_EQ(shownWithout("error: 550 No access to this directory."),
+              (Lines{" Start..", " KONIEC wysyłania..", " ROZŁĄCZONY.. !!", "button"}));
+    EXPECT_TRUE(storedNames().empty());
+}
+
+TEST_F(UploadTest, MissingFirstFileIsANoticeBeforeTheClose) {
+    start();
+    for (const std::string& prefix : {localPrefix(), local().string()}) {  // without separator
+        UploadRequest r = request();
+        r.localDir = prefix;
+        EXPECT_EQ(run(r), UploadOutcome::NoTxtFiles);
+        EXPECT_EQ(view_.shown, (Lines{" Start..", " Zmiana katalogu na /logs",
+                                      std::string("notice: ") + kNoTxtFilesToUpload,
+                                      " KONIEC wysyłania..", " ROZŁĄCZONY.. !!", "button"}));
+    }
+    EXPECT_TRUE(storedNames().empty());
+}
+
+TEST_F(UploadTest, MissingLaterFileStopsTheUploadNamingIt) {
+    start();
+    writeTxtFiles();
+    std::filesystem::remove(local() / "5.TXT");
+    EXPECT_EQ(run(request()), std::nullopt);
+    const Lines shown = view_.shown;
+    ASSERT_FALSE(shown.empty());
+    EXPECT_NE(shown.back().find('"' + (local() / "5.TXT").string() + '"'), std::string::npos);
+    EXPECT_EQ(Lines(shown.begin(), shown.end() - 1), [] {
+        Lines lines = brokenUploadLog(5, false);
+        lines.push_back("button");
+        return lines;
+    }());
+    EXPECT_EQ(storedNames(), namesUpTo(5));
+}
+
+TEST_F(UploadTest, RefusedStoreStopsTheUpload) {
+    start({"refuse-stor:7.TXT"});
+    writeTxtFiles();
+    EXPECT_EQ(run(request("0")), std::nullopt);
+    Lines expected = brokenUploadLog(7, false);
+    expected.push_back("button");
+    EXPECT_EQ(shownWithout("error: 553 Storing 7.TXT refused."), expected);
+    EXPECT_EQ(storedNames(), namesUpTo(7));
+}
+
+TEST_F(UploadTest, BrokenTransferGetsBothLinesAndStopsTheUpload) {
+    start({"break-stor:3.TXT"});
+    writeTxtFiles();
+    writeBytes(local() / "3.TXT", std::string(8 << 20, '3'));
+    EXPECT_EQ(run(request()), std::nullopt);
+    // The error is the server's 426 or the failed send, whichever the client meets first.
+    ASSERT_FALSE(view_.shown.empty());
+    EXPECT_EQ(view_.shown.back().rfind("error: ", 0), 0u);
+    view_.shown.pop_back();
+    Lines expected = brokenUploadLog(3, true);
+    expected.push_back("button");
+    EXPECT_EQ(view_.shown, expected);
+    for (const std::string& name : namesUpTo(3)) {
+        EXPECT_EQ(readBytes(remoteDir() / name), contentOf(name));
+    }
+    EXPECT_LT(std::filesystem::file_size(remoteDir() / "3.TXT"), 8u << 20);
+}
+
+TEST(UploadTimeStamp, DateAndTimeOfDayWithSeconds) {
+    EXPECT_TRUE(
+        std::regex_match(uploadTimeStamp(), std::regex(R"(\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2})")));
+}
+
+}  // namespace
+}  // namespace tarnwick

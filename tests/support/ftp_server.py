@@ -1,0 +1,134 @@
+#!/usr/bin/python3
+"""FTP server for the tests: pyftpdlib on 127.0.0.1, one user, faults on request.
+
+Prints "READY <port>" once it listens, then "CMD <command line>" for every command it
+receives (the password masked as "PASS ****"), each line flushed at once. When it cannot
+listen it prints "ERROR <reason>" and exits with status 1.
+
+Faults (--fault, repeatable):
+  refuse-greeting        greet every client with 421 and close the connection
+  refuse-login           answer every PASS with 530
+  refuse-cwd             answer every CWD with 550
+  refuse-stor:NAME       answer STOR NAME with 553
+  break-stor:NAME        break the data connection of STOR NAME after its first bytes (426)
+  drop-stor:NAME         close the control connection during the data transfer of STOR NAME
+  drop-after-stor:NAME   close the control connection after STOR NAME completed (226)
+"""
+
+import argparse
+import io
+import logging
+import os
+import sys
+
+from pyftpdlib.authorizers import DummyAuthorizer
+from pyftpdlib.handlers import DTPHandler, FTPHandler
+from pyftpdlib.servers import FTPServer
+
+
+def parse_faults(values):
+    faults = {}
+    for value in values:
+        name, _, arg = value.partition(":")
+        faults.setdefault(name, set()).add(arg)
+    return faults
+
+
+def report(line):
+    sys.stdout.write(line + "\n")
+    sys.stdout.flush()
+
+
+class FaultyDTPHandler(DTPHandler):
+    def handle_read(self):
+        super().handle_read()
+        if self._closed or self.file_obj is None or self.tot_bytes_received == 0:
+            return
+        name = os.path.basename(self.file_obj.name)
+        faults = self.cmd_channel.faults
+        if name in faults.get("break-stor", ()):
+            self._resp = ("426 Transfer of %s broken off." % name, logging.warning)
+            self.close()
+        elif name in faults.get("drop-stor", ()):
+            self._resp = None
+            control = self.cmd_channel
+            self.close()
+            control.close()
+
+    handle_read_event = handle_read  # the library binds the event to its own handle_read
+
+
+class FaultyHandler(FTPHandler):
+    dtp_handler = FaultyDTPHandler
+    faults = {}
+
+    def get_repr_info(self, as_str=False, extra_info=False):
+        # The library's own account looks into the data channel's file, which the faults may
+        # have closed already.
+        info = {"remote": "%s:%s" % (self.remote_ip, self.remote_port)}
+        return "remote=%s" % info["remote"] if as_str else info
+
+    def handle(self):
+        if "refuse-greeting" in self.faults:
+            self.push("421 Service not available.\r\n")
+            self.close_when_done()
+            return
+        super().handle()
+
+    def pre_process_command(self, line, cmd, arg):
+        report("CMD " + ("PASS ****" if cmd == "PASS" else line))
+        return super().pre_process_command(line, cmd, arg)
+
+    def ftp_PASS(self, line):
+        if "refuse-login" in self.faults:
+            self.respond("530 Login refused.")
+            return
+        return super().ftp_PASS(line)
+
+    def ftp_CWD(self, path):
+        if "refuse-cwd" in self.faults:
+            self.respond("550 No access to this directory.")
+            return
+        return super().ftp_CWD(path)
+
+    def ftp_STOR(self, file, mode="w"):
+        name = os.path.basename(file)
+        if name in self.faults.get("refuse-stor", ()):
+            self.respond("553 Storing %s refused." % name)
+            return
+        return super().ftp_STOR(file, mode)
+
+    def on_file_received(self, file):
+        if os.path.basename(file) in self.faults.get("drop-after-stor", ()):
+            self.close_when_done()
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--root", required=True)
+    parser.add_argument("--user", required=True)
+    parser.add_argument("--password", required=True)
+    parser.add_argument("--port", type=int, default=0)
+    parser.add_argument("--fault", action="append", default=[])
+    args = parser.parse_args()
+
+    sys.stdout = io.TextIOWrapper(sys.stdout.buffer, encoding="utf-8",
+                                  errors="backslashreplace")
+    logging.basicConfig(level=logging.ERROR)
+
+    authorizer = DummyAuthorizer()
+    authorizer.add_user(args.user, args.password, args.root, perm="elradfmwMT")
+    FaultyHandler.authorizer = authorizer
+    FaultyHandler.faults = parse_faults(args.fault)
+    try:
+        server = FTPServer(("127.0.0.1", args.port), FaultyHandler)
+    except OSError as error:
+        report("ERROR cannot listen on 127.0.0.1 port %d: %s" % (args.port, error.strerror))
+        return 1
+    report("READY %d" % server.address[1])
+    server.serve_forever()
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
