@@ -16,14 +16,15 @@
 namespace tarnwick::cli {
 namespace {
 
-// The slot's value of the given row of keys (0 "Host", 1 "Katalog FTP", 2 "Katalog lokalny",
-// 3 "Sciezka ADIF").
-const std::string& slotValue(const ConfigValues& values, int row, int slot) {
-    return values[static_cast<std::size_t>(kSlotCount * row + slot - 1)];
+// The rows of four keys in "Tarnwick.ini", in key order.
+enum Row { kHostRow, kRemoteDirRow, kLocalDirRow, kAdifRow };
+
+std::size_t keyIndex(Row row, int slot) {
+    return static_cast<std::size_t>(kSlotCount * row + slot - 1);
 }
 
-int refuseMissing(int row, int slot, const char* what) {
-    const ConfigKey& key = kConfigKeys[static_cast<std::size_t>(kSlotCount * row + slot - 1)];
+int refuseMissing(Row row, int slot, const char* what) {
+    const ConfigKey& key = kConfigKeys[keyIndex(row, slot)];
     std::cerr << "Stacja " << slot << " nie ma " << what << " w pliku " << kConfigFileName
               << " (sekcja \"" << key.section << "\", klucz " << key.key << ")\n";
     return kExitRefused;
@@ -39,17 +40,9 @@ std::string withSeparator(std::string dir) {
 }
 
 int runPublish(const std::vector<std::string>& args) {
-    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
-        printUsage(true);
-        return kExitOk;
-    }
-    ParsedOptions options;
-    std::string error;
-    UploadRequest request;
-    if (!parseOptions(args, {"--slot", "--user", "--mode", "--port"}, {"--slot", "--user"}, options,
-                      error) ||
-        !applyModeAndPort(options, request, error)) {
-        return usageError("publish: " + error);
+    UploadOptions options = readUploadOptions("publish", args, {"--slot"});
+    if (options.exitCode) {
+        return *options.exitCode;
     }
     const std::string slotText = options.get("--slot");
     if (slotText.size() != 1 || slotText[0] < '1' || slotText[0] > '0' + kSlotCount) {
@@ -58,18 +51,18 @@ int runPublish(const std::vector<std::string>& args) {
     const int slot = slotText[0] - '0';
 
     const ConfigValues values = loadConfiguration(executableDir());
-    const std::string& adifPath = slotValue(values, 3, slot);
-    const std::string& localDir = slotValue(values, 2, slot);
+    const std::string& adifPath = values[keyIndex(kAdifRow, slot)];
+    const std::string& localDir = values[keyIndex(kLocalDirRow, slot)];
     if (adifPath.empty()) {
-        return refuseMissing(3, slot, "ścieżki pliku ADIF");
+        return refuseMissing(kAdifRow, slot, "ścieżki pliku ADIF");
     }
     if (localDir.empty()) {
-        return refuseMissing(2, slot, "katalogu lokalnego");
+        return refuseMissing(kLocalDirRow, slot, "katalogu lokalnego");
     }
-    request.host = slotValue(values, 0, slot);
-    request.remoteDir = slotValue(values, 1, slot);
+    UploadRequest& request = options.request;
+    request.host = values[keyIndex(kHostRow, slot)];
+    request.remoteDir = values[keyIndex(kRemoteDirRow, slot)];
     request.localDir = withSeparator(localDir);
-    request.user = options.get("--user");
     request.password = ftpPassword();
 
     const LogCreationResult created = createLogFile(adifPath, terminalProgress());

@@ -8,22 +8,15 @@ namespace tarnwick::cli {
 namespace {
 
 int runUpload(const std::vector<std::string>& args) {
-    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
-        printUsage(true);
-        return kExitOk;
+    UploadOptions options =
+        readUploadOptions("upload", args, {"--host", "--remote-dir", "--local-dir"});
+    if (options.exitCode) {
+        return *options.exitCode;
     }
-    ParsedOptions options;
-    std::string error;
-    UploadRequest request;
-    if (!parseOptions(args, {"--host", "--remote-dir", "--local-dir", "--user", "--mode", "--port"},
-                      {"--host", "--remote-dir", "--local-dir", "--user"}, options, error) ||
-        !applyModeAndPort(options, request, error)) {
-        return usageError("upload: " + error);
-    }
+    UploadRequest& request = options.request;
     request.host = options.get("--host");
     request.remoteDir = options.get("--remote-dir");
     request.localDir = options.get("--local-dir");
-    request.user = options.get("--user");
     request.password = ftpPassword();
     return runTerminalUpload(request);
 }

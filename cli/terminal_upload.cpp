@@ -70,7 +70,7 @@ bool stdinIsTerminal() {
 
 }  // namespace
 
-const std::string* ParsedOptions::find(const std::string& name) const {
+const std::string* UploadOptions::find(const std::string& name) const {
     for (const auto& [key, value] : values) {
         if (key == name) {
             return &value;
@@ -79,58 +79,71 @@ const std::string* ParsedOptions::find(const std::string& name) const {
     return nullptr;
 }
 
-std::string ParsedOptions::get(const std::string& name, const std::string& otherwise) const {
+const std::string& UploadOptions::get(const std::string& name) const {
+    static const std::string none;
     const std::string* value = find(name);
-    return value != nullptr ? *value : otherwise;
+    return value != nullptr ? *value : none;
 }
 
-bool parseOptions(const std::vector<std::string>& args, const std::vector<std::string>& names,
-                  const std::vector<std::string>& required, ParsedOptions& parsed,
-                  std::string& error) {
+UploadOptions readUploadOptions(const std::string& command, const std::vector<std::string>& args,
+                                const std::vector<std::string>& ownOptions) {
+    UploadOptions options;
+    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+        printUsage(true);
+        options.exitCode = kExitOk;
+        return options;
+    }
+    const auto fail = [&](const std::string& error) {
+        options.exitCode = usageError(command + ": " + error);
+        return options;
+    };
+    std::vector<std::string> required = ownOptions;
+    required.push_back("--user");
+    std::vector<std::string> known = required;
+    known.insert(known.end(), {"--mode", "--port"});
+
     for (std::size_t i = 0; i < args.size(); ++i) {
         std::string name = args[i];
         std::string value;
         const auto equals = name.find('=');
-        if (name.rfind("--", 0) == 0 && equals != std::string::npos) {
+        const bool joined = name.rfind("--", 0) == 0 && equals != std::string::npos;
+        if (joined) {
             value = name.substr(equals + 1);
             name.resize(equals);
-        } else if (i + 1 < args.size()) {
+        }
+        if (std::find(known.begin(), known.end(), name) == known.end()) {
+            return fail("unknown option " + name);
+        }
+        if (!joined) {
+            if (i + 1 == args.size()) {
+                return fail(name + " needs a value");
+            }
             value = args[++i];
-        } else if (std::find(names.begin(), names.end(), name) != names.end()) {
-            error = name + " needs a value";
-            return false;
         }
-        if (std::find(names.begin(), names.end(), name) == names.end()) {
-            error = "unknown option " + name;
-            return false;
+        if (options.find(name) != nullptr) {
+            return fail(name + " given twice");
         }
-        if (parsed.find(name) != nullptr) {
-            error = name + " given twice";
-            return false;
-        }
-        parsed.values.emplace_back(name, value);
+        options.values.emplace_back(name, value);
     }
     for (const std::string& name : required) {
-        if (parsed.find(name) == nullptr) {
-            error = "missing " + name;
-            return false;
+        if (options.find(name) == nullptr) {
+            return fail("missing " + name);
         }
     }
-    return true;
-}
 
-bool applyModeAndPort(const ParsedOptions& parsed, UploadRequest& request, std::string& error) {
-    request.mode = parsed.get("--mode", "1");
-    if (const std::string* port = parsed.find("--port")) {
+    options.request.user = options.get("--user");
+    if (const std::string* mode = options.find("--mode")) {
+        options.request.mode = *mode;
+    }
+    if (const std::string* port = options.find("--port")) {
         char* end = nullptr;
         const long number = std::strtol(port->c_str(), &end, 10);
         if (port->empty() || *end != '\0' || number < 1 || number > 65535) {
-            error = "--port needs a number from 1 to 65535";
-            return false;
+            return fail("--port needs a number from 1 to 65535");
         }
-        request.port = static_cast<int>(number);
+        options.request.port = static_cast<int>(number);
     }
-    return true;
+    return options;
 }
 
 std::string ftpPassword() {

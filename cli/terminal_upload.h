@@ -1,26 +1,28 @@
 #pragma once
 
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "publish/upload.h"
 
 namespace tarnwick::cli {
 
-// The options of a command that ends in an upload ("--name VALUE" or "--name=VALUE").
-// `names` lists the options the command takes, `required` those it cannot do without.
-// On bad usage, returns false with the reason in `error`.
-struct ParsedOptions {
+// The options of a command that ends in an upload: "--name VALUE" or "--name=VALUE", each at
+// most once. Every such command takes "--user U" and the optional "--mode TEXT" (default "1")
+// and "--port N" (default 21), which go into `request`, and the options it names itself, all
+// required, whose values are in `values`.
+struct UploadOptions {
+    UploadRequest request;
     std::vector<std::pair<std::string, std::string>> values;
-    const std::string* find(const std::string& name) const;
-    std::string get(const std::string& name, const std::string& otherwise = "") const;
-};
-bool parseOptions(const std::vector<std::string>& args, const std::vector<std::string>& names,
-                  const std::vector<std::string>& required, ParsedOptions& parsed,
-                  std::string& error);
+    std::optional<int> exitCode;  // set when the command is to end at once: --help, bad usage
 
-// "--mode TEXT" and "--port N" of the upload; false with the reason in `error` on a bad port.
-bool applyModeAndPort(const ParsedOptions& parsed, UploadRequest& request, std::string& error);
+    const std::string* find(const std::string& name) const;
+    const std::string& get(const std::string& name) const;  // "" when not given
+};
+UploadOptions readUploadOptions(const std::string& command, const std::vector<std::string>& args,
+                                const std::vector<std::string>& ownOptions);
 
 // The FTP password: the environment variable TARNWICK_FTP_PASSWORD, else asked on the terminal
 // without echo; "" when neither is there. It is never taken from the command line.

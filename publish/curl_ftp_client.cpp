@@ -6,6 +6,7 @@
 #include <curl/curl.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -239,19 +240,16 @@ void CurlFtpClient::changeDir(const std::string& dir) {
     curl_easy_setopt(curl_, CURLOPT_NOBODY, 1L);
     curl_easy_setopt(curl_, CURLOPT_UPLOAD, 0L);
     const CURLcode code = perform(dirInUrl);
-    for (auto reply = replies_.rbegin(); reply != replies_.rend(); ++reply) {
-        if (reply->command == "CWD " + dir) {
-            if (reply->code != 200 && reply->code != 250) {
-                throw std::runtime_error(reply->text);
-            }
-            if (code != CURLE_OK) {
-                break;
-            }
-            dirInUrl_ = dirInUrl;
-            return;
-        }
+    // libcurl sends no CWD when the connection is in that directory already.
+    const auto reply = std::find_if(replies_.rbegin(), replies_.rend(),
+                                    [&](const Reply& r) { return r.command == "CWD " + dir; });
+    if (reply != replies_.rend() && reply->code != 200 && reply->code != 250) {
+        throw std::runtime_error(reply->text);
     }
-    throw std::runtime_error(failureText(code));
+    if (code != CURLE_OK) {
+        throw std::runtime_error(failureText(code));
+    }
+    dirInUrl_ = dirInUrl;
 }
 
 void CurlFtpClient::put(const std::string& localPath, const std::string& remoteName) {
@@ -260,33 +258,27 @@ void CurlFtpClient::put(const std::string& localPath, const std::string& remoteN
     }
     std::error_code ignored;
     const std::string fullPath = std::filesystem::absolute(localPath, ignored).string();
-    struct FileCloser {
-        std::FILE*& file;
-        ~FileCloser() {
-            if (file != nullptr) {
-                std::fclose(file);
-                file = nullptr;
-            }
-        }
-    } closer{file_};
-    file_ = std::fopen(localPath.c_str(), "rb");
-    if (file_ == nullptr) {
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(localPath.c_str(), "rb"),
+                                                               &std::fclose);
+    if (!file) {
         throwFileError(fullPath, errno);
     }
     struct stat info {};
-    if (::fstat(fileno(file_), &info) != 0) {
+    if (::fstat(fileno(file.get()), &info) != 0) {
         throwFileError(fullPath, errno);
     }
     if (S_ISDIR(info.st_mode)) {
         throwFileError(fullPath, EISDIR);
     }
 
+    file_ = file.get();
     transferStarted_ = false;
     readErrno_ = 0;
     curl_easy_setopt(curl_, CURLOPT_NOBODY, 0L);
     curl_easy_setopt(curl_, CURLOPT_UPLOAD, 1L);
     curl_easy_setopt(curl_, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(info.st_size));
     const CURLcode code = perform(dirInUrl_ + urlEscape(remoteName));
+    file_ = nullptr;
     if (transferStarted_) {
         raise(events_.workEnd);
     }
@@ -314,7 +306,7 @@ int CurlFtpClient::onDebug(CURL*, curl_infotype type, char* data, size_t size, v
         line.pop_back();
     }
     if (type == CURLINFO_HEADER_OUT) {
-        client->lastCommand_ = line;
+        client->lastCommand_ = line.rfind("PASS ", 0) == 0 ? "PASS" : line;  // not the password
     } else if (type == CURLINFO_HEADER_IN) {
         client->takeReplyLine(std::move(line));
     }

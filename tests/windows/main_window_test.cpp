@@ -12,7 +12,7 @@
 #include "conversion/log_splitting.h"
 #include "modal_helpers.h"
 #include "publish/FTPUnit.h"
-#include "window_test_support.h"
+#include "window_probes.h"
 
 using tarnwick::test::ModalWatcher;
 using tarnwick::test::ShownWindows;

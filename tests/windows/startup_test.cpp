@@ -9,7 +9,7 @@
 #include "config/configuration.h"
 #include "modal_helpers.h"
 #include "publish/FTPUnit.h"
-#include "window_test_support.h"
+#include "window_probes.h"
 
 class StartupTest : public QObject {
     Q_OBJECT

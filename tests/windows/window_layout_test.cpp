@@ -8,6 +8,7 @@
 #include "app/Unit3.h"
 #include "app/Unit5.h"
 #include "conversion/Unit2.h"
+#include "window_test_support.h"
 
 namespace {
 
@@ -21,25 +22,6 @@ void checkPlaces(const QWidget& window, std::initializer_list<Place> places) {
         const auto* control = window.findChild<QWidget*>(QString::fromLatin1(place.name));
         QVERIFY2(control != nullptr, place.name);
         QVERIFY2(control->geometry() == place.rect, place.name);
-    }
-}
-
-// No caption of a label or button is cut off by its control's width.
-void checkNothingClipped(const QWidget& window) {
-    for (const QLabel* label : window.findChildren<QLabel*>()) {
-        if (label->text().isEmpty()) {
-            continue;
-        }
-        const int needed = label->fontMetrics().horizontalAdvance(label->text());
-        QVERIFY2(needed <= label->width(), qPrintable(label->objectName()));
-    }
-    for (const QAbstractButton* button : window.findChildren<QAbstractButton*>()) {
-        if (button->text().isEmpty()) {
-            continue;
-        }
-        const int icon = button->icon().isNull() ? 0 : button->iconSize().width() + 4;
-        const int needed = button->fontMetrics().horizontalAdvance(button->text()) + icon + 4;
-        QVERIFY2(needed <= button->width(), qPrintable(button->objectName()));
     }
 }
 
@@ -81,7 +63,7 @@ class WindowLayoutTest : public QObject {
             QCOMPARE(tools[i].first->toolTip(), QString::fromUtf8(tools[i].second));
             QVERIFY(!tools[i].first->icon().isNull());
         }
-        checkNothingClipped(form);
+        tarnwick::test::verifyCaptionsFit(form);
         checkFixedFrame(form);
     }
 
@@ -137,7 +119,7 @@ class WindowLayoutTest : public QObject {
         QVERIFY(about.Label4->text().startsWith(
             QString::fromUtf8("Logi oparte są na skrypcie JAVA według ")));
         QVERIFY(!about.Image1->pixmap().isNull());
-        checkNothingClipped(about);
+        tarnwick::test::verifyCaptionsFit(about);
         checkFixedFrame(about);
     }
 
@@ -160,7 +142,7 @@ class WindowLayoutTest : public QObject {
         QCOMPARE(splash.Label2->text(), QString::fromUtf8("Ładuję aplikację, zaczekaj....."));
         QCOMPARE(splash.Label1->font().pixelSize(), 43);
         QVERIFY(!splash.Image1->pixmap().isNull());
-        checkNothingClipped(splash);
+        tarnwick::test::verifyCaptionsFit(splash);
     }
 
     void progressWindowFrame() {
