@@ -1,9 +1,173 @@
 #include "publish/FTPUnit.h"
 
+#include <QKeyEvent>
+
+#include "app/message_boxes.h"
+#include "app/window_look.h"
+#include "config/configuration.h"
+#include "config/executable_dir.h"
+#include "publish/local_directory.h"
+#include "ui_FTPUnit.h"
+
 TFormFTP* FormFTP = nullptr;
 
-TFormFTP::TFormFTP(QWidget* parent) : QDialog(parent) {
-    setWindowTitle(QStringLiteral("  Przesyłanie plików tekstowych na serwer"));
+namespace {
+
+// Replaces a choice list's entries; the box's edit text stays as it was and no entry is
+// selected.
+void setChoices(QComboBox* box, const QStringList& entries) {
+    const QString text = box->currentText();
+    const QSignalBlocker blocker(box);
+    box->clear();
+    box->addItems(entries);
+    box->setCurrentIndex(-1);
+    box->setEditText(text);
+}
+
+std::string utf8(const QString& text) {
+    return text.toUtf8().toStdString();
+}
+
+}  // namespace
+
+TFormFTP::TFormFTP(QWidget* parent)
+    : QDialog(parent),
+      ui_(std::make_unique<Ui::TFormFTP>()),
+      ftp_(tarnwick::makeFtpClient()),
+      upload_(*ftp_, *this) {
+    ui_->setupUi(this);
+    ui_->BitBtn1->setIcon(QIcon(QStringLiteral(":/pictures/zamknij.png")));
+    tarnwick::ui::applyWindowLook(this);
+    QFont logFont = tarnwick::ui::windowFont();
+    logFont.setPixelSize(13);
+    ui_->log->setFont(logFont);
+    QPalette logPalette = ui_->log->palette();
+    logPalette.setColor(QPalette::Text, QColor(0, 0, 128));  // navy
+    ui_->log->setPalette(logPalette);
+
+    connect(ui_->WyslijPliki, &QPushButton::clicked, this, &TFormFTP::FormCreate);
+    connect(ui_->Button3, &QPushButton::clicked, this, &TFormFTP::Button3Click);
+    connect(ui_->BitBtn1, &QPushButton::clicked, this, &TFormFTP::BitBtn1Click);
 }
 
 TFormFTP::~TFormFTP() = default;
+
+QList<QComboBox*> TFormFTP::choiceLists() const {
+    return {ui_->HostName, ui_->KatFTP, ui_->KatLocal};
+}
+
+void TFormFTP::FormActivate() {
+    const tarnwick::UploadChoices choices = tarnwick::loadUploadChoices(tarnwick::executableDir());
+    const QList<QComboBox*> lists = choiceLists();
+    for (int row = 0; row < lists.size(); ++row) {
+        QStringList entries;
+        for (int slot = 0; slot < tarnwick::kSlotCount; ++slot) {
+            entries << QString::fromLocal8Bit(choices[row * tarnwick::kSlotCount + slot]);
+        }
+        setChoices(lists[row], entries);
+    }
+}
+
+void TFormFTP::FormDeactivate() {
+    for (QComboBox* list : choiceLists()) {
+        setChoices(list, {});
+    }
+}
+
+// The platform tells the window when it becomes active and when it stops being active; how
+// often and in which order differs between platforms (without a window manager no activation
+// follows the close of a message box), so the lists are also refilled when the window is
+// shown and after each message box it showed, and a refill always replaces all entries.
+bool TFormFTP::event(QEvent* event) {
+    if (event->type() == QEvent::WindowActivate) {
+        FormActivate();
+    } else if (event->type() == QEvent::WindowDeactivate) {
+        FormDeactivate();
+    }
+    return QDialog::event(event);
+}
+
+void TFormFTP::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    FormActivate();
+}
+
+void TFormFTP::messageBoxClosed() {
+    if (isVisible()) {
+        FormActivate();
+    }
+}
+
+void TFormFTP::guarded(const std::function<void()>& body) {
+    bool failed = true;
+    tarnwick::ui::runGuarded(this, [&] {
+        body();
+        failed = false;
+    });
+    if (failed) {
+        messageBoxClosed();
+    }
+}
+
+void TFormFTP::FormCreate() {
+    guarded([this] {
+        tarnwick::UploadRequest request;
+        request.host = utf8(ui_->HostName->currentText());
+        request.remoteDir = utf8(ui_->KatFTP->currentText());
+        request.localDir = ui_->KatLocal->currentText().toLocal8Bit().toStdString();
+        request.user = utf8(ui_->Username->text());
+        request.password = utf8(ui_->Pass->text());
+        request.mode = utf8(ui_->Tryb->currentText());
+        upload_.run(request);
+    });
+}
+
+void TFormFTP::Button3Click() {
+    const QString dir = ui_->KatLocal->currentText();
+    if (dir.isEmpty()) {
+        return;
+    }
+    guarded([&] {
+        tarnwick::clearLocalDirectory(dir.toLocal8Bit().toStdString());
+        showNotice(tarnwick::kLocalDirectoryCleared);
+        ui_->Button3->hide();
+    });
+}
+
+void TFormFTP::BitBtn1Click() {
+    guarded([this] {
+        QString text = ui_->log->toPlainText();
+        text.replace(QChar::LineSeparator, QLatin1Char('\n'));
+        tarnwick::saveUploadLog(utf8(text));
+        close();
+    });
+}
+
+// No button is the cancel button: Esc closes nothing.
+void TFormFTP::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TFormFTP::clearLog() {
+    ui_->log->clear();
+}
+
+// The upload runs without the event loop; the view is repainted at once so that the log grows
+// line by line on the screen.
+void TFormFTP::appendLogLine(const std::string& lineUtf8) {
+    ui_->log->appendPlainText(QString::fromUtf8(lineUtf8));
+    ui_->log->viewport()->repaint();
+}
+
+void TFormFTP::showNotice(const std::string& textUtf8) {
+    tarnwick::ui::showPlainNotice(this, QString::fromUtf8(textUtf8));
+    messageBoxClosed();
+}
+
+void TFormFTP::showClearButton() {
+    ui_->Button3->show();
+}

@@ -1,14 +1,55 @@
 #pragma once
 
 #include <QDialog>
+#include <functional>
+#include <memory>
+
+#include "publish/upload.h"
+
+namespace Ui {
+class TFormFTP;
+}
+class QComboBox;
 
 // The upload window. One instance lives for the whole run (FormFTP); the main window shows it
 // modally with exec().
-class TFormFTP : public QDialog {
+//
+// It is the upload's view: the upload writes its log into `log`, shows its notices as plain
+// message boxes over the window and makes `Button3` visible again.
+class TFormFTP : public QDialog, private tarnwick::UploadView {
     Q_OBJECT
-public:
+  public:
     explicit TFormFTP(QWidget* parent = nullptr);
     ~TFormFTP() override;
+
+  public slots:
+    void FormActivate();    // fills the three choice lists from the configuration file
+    void FormDeactivate();  // empties them
+    void FormCreate();      // "Wyślij pliki": the upload
+    void Button3Click();    // "Wyczyść katalog lokalny"
+    void BitBtn1Click();    // "Zamknij": saves "FTP.log" and closes
+
+  protected:
+    bool event(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+  private:
+    // UploadView
+    void clearLog() override;
+    void appendLogLine(const std::string& lineUtf8) override;
+    void showNotice(const std::string& textUtf8) override;
+    void showClearButton() override;
+
+    // Runs a command; an error it throws goes to the standard error box.
+    void guarded(const std::function<void()>& body);
+    // A message box over the window has closed and the window is active again.
+    void messageBoxClosed();
+    QList<QComboBox*> choiceLists() const;
+
+    std::unique_ptr<Ui::TFormFTP> ui_;
+    std::unique_ptr<tarnwick::FtpClient> ftp_;
+    tarnwick::Upload upload_;
 };
 
 extern TFormFTP* FormFTP;

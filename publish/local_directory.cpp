@@ -1,1 +1,87 @@
-// (to be written)
+#include "publish/local_directory.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <system_error>
+
+#include "conversion/file_error.h"
+#include "publish/cp1250.h"
+
+namespace tarnwick {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool isHidden(const fs::path& path) {
+    return path.filename().native().starts_with('.');
+}
+
+// A file without any write permission is read-only, and read-only files are kept.
+bool isReadOnly(fs::perms perms) {
+    return (perms & (fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write)) ==
+           fs::perms::none;
+}
+
+// The log view's text as the lines of a text file: every line, the last one included, ends
+// with CR LF; an empty text stays empty.
+std::string withCrLf(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + text.size() / 16 + 2);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' || text[i] == '\n') {
+            out += "\r\n";
+            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+                ++i;
+            }
+        } else {
+            out += text[i];
+        }
+    }
+    if (!out.empty() && !out.ends_with("\r\n")) {
+        out += "\r\n";
+    }
+    return out;
+}
+
+}  // namespace
+
+void clearLocalDirectory(const std::string& dirText) {
+    std::error_code ec;
+    fs::current_path(dirText, ec);
+    if (ec) {
+        throwFileError(dirText, ec.value());
+    }
+    fs::directory_iterator it(".", ec);
+    for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+        std::error_code entryError;
+        const fs::file_status status = it->status(entryError);
+        if (entryError || fs::is_directory(status) || isHidden(it->path()) ||
+            isReadOnly(status.permissions())) {
+            continue;
+        }
+        fs::remove(it->path(), entryError);  // a file that cannot go stays, unreported
+    }
+    if (ec) {
+        throwFileError(dirText, ec.value());
+    }
+}
+
+void saveUploadLog(const std::string& textUtf8) {
+    const std::string bytes = withCrLf(utf8ToCp1250(textUtf8));
+    struct Closer {
+        void operator()(std::FILE* f) const { std::fclose(f); }
+    };
+    const std::unique_ptr<std::FILE, Closer> file(std::fopen(kUploadLogFileName, "wb"));
+    if (!file) {
+        throwFileError(kUploadLogFileName, errno);
+    }
+    if (std::fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size() ||
+        std::fflush(file.get()) != 0) {
+        throwFileError(kUploadLogFileName, errno);
+    }
+}
+
+}  // namespace tarnwick

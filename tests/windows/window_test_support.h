@@ -1,0 +1,87 @@
+#pragma once
+
+// Small helpers shared by the tests of the upload and server configuration windows.
+
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
+#include <QStringList>
+#include <QTest>
+#include <QWidget>
+#include <filesystem>
+#include <string>
+
+#include "config/configuration.h"
+#include "config/executable_dir.h"
+
+namespace tarnwick::test {
+
+// A window's control by its name; fails the test when it is missing.
+template <class T>
+T* control(const QWidget& window, const char* name) {
+    T* found = window.findChild<T*>(QString::fromLatin1(name));
+    if (found == nullptr) {
+        qFatal("no control %s", name);
+    }
+    return found;
+}
+
+inline void click(const QWidget& window, const char* buttonName) {
+    QTest::mouseClick(control<QPushButton>(window, buttonName), Qt::LeftButton);
+}
+
+inline QStringList entries(const QComboBox* box) {
+    QStringList list;
+    for (int i = 0; i < box->count(); ++i) {
+        list << box->itemText(i);
+    }
+    return list;
+}
+
+// Writes the 16 configuration values, in key order, beside the test's executable, where the
+// windows look for them.
+inline void writeConfiguration(const ConfigValues& values) {
+    saveConfiguration(executableDir(), values);
+}
+
+// 16 distinct values in key order: "<tag> Adres1" ... "<tag> ADIF4".
+inline ConfigValues taggedConfiguration(const std::string& tag) {
+    ConfigValues values;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        values[i] = tag + " " + std::string(kConfigKeys[i].key);
+    }
+    return values;
+}
+
+inline QString qstr(const std::filesystem::path& path) {
+    return QString::fromStdString(path.string());
+}
+
+// Every label's and button's caption fits its control in the window font, so nothing is cut
+// off on the screen. `extra` is the room a button needs beside its caption (frame, icon).
+inline void verifyCaptionsFit(const QWidget& window) {
+    for (const QLabel* label : window.findChildren<QLabel*>()) {
+        if (label->window() != &window) {
+            continue;
+        }
+        const int needed = label->fontMetrics().horizontalAdvance(label->text());
+        QVERIFY2(needed <= label->width(), qPrintable(QStringLiteral("%1 needs %2 px, has %3")
+                                                          .arg(label->objectName())
+                                                          .arg(needed)
+                                                          .arg(label->width())));
+    }
+    for (const QPushButton* button : window.findChildren<QPushButton*>()) {
+        if (button->window() != &window) {
+            continue;
+        }
+        const int icon = button->icon().isNull() ? 0 : button->iconSize().width() + 4;
+        const int needed = button->fontMetrics().horizontalAdvance(button->text()) + icon + 8;
+        QVERIFY2(needed <= button->width(), qPrintable(QStringLiteral("%1 needs %2 px, has %3")
+                                                           .arg(button->objectName())
+                                                           .arg(needed)
+                                                           .arg(button->width())));
+    }
+}
+
+}  // namespace tarnwick::test
