@@ -64,6 +64,10 @@ int runPublish(const std::vector<std::string>& args) {
     request.remoteDir = values[keyIndex(kRemoteDirRow, slot)];
     request.localDir = withSeparator(localDir);
     request.password = ftpPassword();
+    if (!requiredFieldsFilled(request)) {  // refused before the conversion, not after it
+        std::cerr << kUploadFieldsMissing << "\n";
+        return kExitRefused;
+    }
 
     const LogCreationResult created = createLogFile(adifPath, terminalProgress());
     if (created.outcome != LogCreationResult::Outcome::Created) {

@@ -81,14 +81,6 @@ int createTempBeside(const fs::path& target, fs::path& temp) {
     return -1;
 }
 
-void syncFolder(const fs::path& folder) {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
-
 }  // namespace
 
 bool replaceFileContents(const fs::path& path, const std::string& bytes) {
@@ -127,7 +119,8 @@ bool replaceFileContents(const fs::path& path, const std::string& bytes) {
         ::unlink(temp.c_str());
         return false;
     }
-    syncFolder(target.parent_path());
+    // The folder is not synced: after a power loss the rename may be lost, which leaves the old
+    // contents, whole.
     return true;
 }
 

@@ -18,6 +18,7 @@ namespace fs = std::filesystem;
 // A value reads back with at most this many bytes (a 2048-byte buffer with its terminator).
 constexpr std::size_t kMaxValueLength = 2047;
 constexpr std::string_view kLineEnd = "\r\n";
+constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";  // a text editor's mark, not a name
 
 bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b) {
     auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
@@ -65,7 +66,7 @@ struct KeyPlace {
 KeyPlace findKey(const std::string& text, std::string_view section, std::string_view key) {
     KeyPlace place;
     bool inSection = false;
-    std::size_t pos = 0;
+    std::size_t pos = text.starts_with(kUtf8Bom) ? kUtf8Bom.size() : 0;
     while (pos < text.size()) {
         const auto lf = text.find('\n', pos);
         const std::size_t next = lf == std::string::npos ? text.size() : lf + 1;

@@ -1,7 +1,6 @@
 #include "conversion/adif_record.h"
 
-#include <optional>
-
+#include "conversion/byte_scan.h"
 #include "conversion/log_formats.h"
 
 namespace tarnwick {
@@ -9,60 +8,120 @@ namespace tarnwick {
 namespace {
 constexpr std::size_t kCallLength = 15;
 constexpr std::size_t kDateLength = 8;
+constexpr std::string_view kTagOpenings[] = {"<QSO_DATE:", "<BAND:", "<MODE:", "<CALL:"};
 
-// The text after the first ">" that follows the first occurrence of the tag opening, up to the
-// end of the record; an empty value when no ">" follows; nothing when the tag is absent.
-std::optional<std::string_view> valueOf(std::string_view text, std::string_view tagOpening) {
-    const std::size_t tag = text.find(tagOpening);
-    if (tag == std::string_view::npos) {
-        return std::nullopt;
+// Whether `text` begins with `pattern` (given in capitals) once its letters are in capitals.
+bool startsWithInCapitals(std::string_view text, std::string_view pattern) {
+    if (text.size() < pattern.size()) {
+        return false;
     }
-    const std::size_t close = text.find('>', tag + tagOpening.size());
-    if (close == std::string_view::npos) {
-        return std::string_view();
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        const char c = text[i];
+        if ((c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c) != pattern[i]) {
+            return false;
+        }
     }
-    return text.substr(close + 1);
+    return true;
 }
 
 // A value that ends at the first blank or "<".
 std::string_view word(std::string_view value) {
-    return value.substr(0, value.find_first_of(" <"));
+    std::size_t length = 0;
+    while (length < value.size() && value[length] != ' ' && value[length] != '<') {
+        ++length;
+    }
+    return value.substr(0, length);
 }
 }  // namespace
 
+void AdifRecord::clear() {
+    text_.clear();
+    completeLine_ = {};
+    inPlace_ = false;
+    tags_.fill(kNotFound);
+    tagsFound_ = 0;
+}
+
 bool AdifRecord::addLine(std::string_view line) {
-    const std::size_t start = text_.size();
-    text_ += line;
-    text_ += ' ';
-    for (std::size_t i = start; i < text_.size(); ++i) {
-        char& c = text_[i];
-        if (c >= 'a' && c <= 'z') {
-            c = static_cast<char>(c - 'a' + 'A');
+    const bool firstLine = text_.empty();
+    const std::size_t base = text_.size();  // where the line begins in the record text
+    const char* const lineEnd = line.data() + line.size();
+    bool complete = false;
+    bool header = false;
+    auto noteTag = [&](Field field, std::string_view rest, const char* at) {
+        if (tags_[field] == kNotFound && startsWithInCapitals(rest, kTagOpenings[field])) {
+            tags_[field] = base + (at - line.data());
+            ++tagsFound_;
         }
+    };
+    // Tag openings begin with "<" and the first letter of E(OR), E(OH), Q(SO_DATE), B(AND),
+    // M(ODE) or C(ALL); once all four fields are found only "<E" still matters. A tag never
+    // reaches past the end of the line, where the record text holds a blank.
+    const std::string_view letters = tagsFound_ == kFieldCount ? "E" : "EQBMC";
+    if (!line.empty()) {
+        scan::forEachTagStart(line.data(), lineEnd - 1, letters, [&](const char* at) {
+            const std::string_view rest(at, lineEnd - at);
+            switch (at[1] & ~0x20) {  // the letter in capitals
+                case 'E':
+                    complete = complete || startsWithInCapitals(rest, "<EOR>");
+                    header = header || rest.starts_with("<EOH>");
+                    break;
+                case 'Q':
+                    noteTag(kDate, rest, at);
+                    break;
+                case 'B':
+                    noteTag(kBand, rest, at);
+                    break;
+                case 'M':
+                    noteTag(kMode, rest, at);
+                    break;
+                case 'C':
+                    noteTag(kCall, rest, at);
+                    break;
+            }
+        });
     }
-    const bool complete =
-        std::string_view(text_).substr(start).find("<EOR>") != std::string_view::npos;
-    if (line.find("<EOH>") != std::string_view::npos) {
-        text_.clear();
+    if (header) {
+        clear();
+    } else if (firstLine && complete) {
+        completeLine_ = line;  // the usual record, one line: no copy
+        inPlace_ = true;
+    } else {
+        text_ += line;
+        text_ += ' ';
     }
     return complete;
 }
 
 std::string AdifRecord::logLine() const {
+    // A record of one line is read where it lies, without the blank that follows it in the
+    // record text; a value that reaches the end of the line ends as at that blank.
+    const bool oneLine = inPlace_;
+    const std::string_view text = oneLine ? completeLine_ : std::string_view(text_);
+    // The text after the first ">" that follows the tag opening, up to the end of the record;
+    // empty when no ">" follows.
+    auto rawValue = [&](Field field) {
+        const std::size_t close = text.find('>', tags_[field] + kTagOpenings[field].size());
+        return close == std::string_view::npos ? std::string_view() : text.substr(close + 1);
+    };
     std::string line;
-    if (const auto date = valueOf(text_, "<QSO_DATE:")) {
-        line += datePart(date->substr(0, kDateLength));
+    if (tags_[kDate] != kNotFound) {
+        std::string date = toCapitals(rawValue(kDate).substr(0, kDateLength));
+        if (oneLine && date.size() < kDateLength) {
+            date += ' ';
+        }
+        line += datePart(date);
     }
-    if (const auto band = valueOf(text_, "<BAND:")) {
-        line += bandCode(word(*band));
+    if (tags_[kBand] != kNotFound) {
+        line += bandCode(toCapitals(word(rawValue(kBand))));
         line += "  ";
     }
-    if (const auto mode = valueOf(text_, "<MODE:")) {
-        line += modeCode(word(*mode));
+    if (tags_[kMode] != kNotFound) {
+        line += modeCode(toCapitals(word(rawValue(kMode))));
         line += "  .";
     }
-    if (const auto call = valueOf(text_, "<CALL:")) {
-        line += word(*call).substr(0, kCallLength);
+    if (tags_[kCall] != kNotFound) {
+        line += toCapitals(word(rawValue(kCall)).substr(0, kCallLength));
     }
     return line;
 }

@@ -1,27 +1,38 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 namespace tarnwick {
 
-// The text of one ADIF record as LOG creation collects it: each line read, in capitals,
-// followed by one blank. A line that holds "<EOH>" (as read, so in capitals only) empties the
-// text, which drops the header; a line that holds "<EOR>" in any case completes the record.
+// The text of one ADIF record as LOG creation collects it: each line read followed by one
+// blank. A line that holds "<EOH>" (as read, so in capitals only) empties the text, which drops
+// the header; a line that holds "<EOR>" in any case completes the record. Tags are matched in
+// capitals, so their case in the file does not matter.
+//
+// A record that begins and ends on one line is not copied: logLine() must then be called before
+// the storage of that line changes (before the next read from the file).
 class AdifRecord {
   public:
-    void clear() { text_.clear(); }
-    bool empty() const { return text_.empty(); }
+    void clear();
+    bool empty() const { return text_.empty() && !inPlace_; }
     // Appends a line; true when the line completes the record.
     bool addLine(std::string_view line);
     // The LOG line of the record: the date, band, mode and call parts of those fields that
     // the record holds, each field found by the first occurrence of its tag opening.
     std::string logLine() const;
 
-    const std::string& text() const { return text_; }
-
   private:
-    std::string text_;
+    enum Field { kDate, kBand, kMode, kCall, kFieldCount };
+    static constexpr std::size_t kNotFound = std::string::npos;
+
+    std::string text_;               // as read; capitals are made where a value is taken
+    std::string_view completeLine_;  // a record of one line, in place
+    bool inPlace_ = false;
+    std::array<std::size_t, kFieldCount> tags_{kNotFound, kNotFound, kNotFound, kNotFound};
+    std::size_t tagsFound_ = 0;
 };
 
 }  // namespace tarnwick

@@ -5,12 +5,14 @@
 #include <memory>
 #include <vector>
 
+#include "conversion/byte_scan.h"
 #include "conversion/file_error.h"
 
 namespace tarnwick {
 
 namespace {
-constexpr std::size_t kChunkSize = 1 << 20;
+constexpr std::size_t kReadChunk = 1 << 18;
+constexpr std::size_t kWriteBuffer = 1 << 16;
 }  // namespace
 
 std::filesystem::path pathFromUtf8(const std::string& text) {
@@ -51,7 +53,7 @@ std::FILE* openFile(const std::filesystem::path& path, const char* mode) {
 
 std::int64_t countListLines(const std::filesystem::path& path) {
     std::unique_ptr<std::FILE, FileCloser> file(openFile(path, "rb"));
-    std::vector<char> chunk(kChunkSize);
+    std::vector<char> chunk(kReadChunk);
     std::int64_t breaks = 0;
     bool crBefore = false;  // the previous chunk ended with CR
     char last = '\n';       // the last byte of the file; "\n" stands for an empty file
@@ -67,16 +69,7 @@ std::int64_t countListLines(const std::filesystem::path& path) {
         const char* const begin = chunk.data();
         const char* const end = begin + got;
         // Every LF and every CR ends a line, except the CR of a CR LF pair, counted once.
-        for (const char* p = begin; (p = static_cast<const char*>(std::memchr(p, '\n', end - p)));
-             ++p) {
-            ++breaks;
-        }
-        for (const char* p = begin; (p = static_cast<const char*>(std::memchr(p, '\r', end - p)));
-             ++p) {
-            if (p + 1 == end || p[1] != '\n') {
-                ++breaks;
-            }
-        }
+        breaks += scan::countLineBreaks(begin, end);
         if (crBefore && begin[0] == '\n') {
             --breaks;  // the CR at the end of the previous chunk was counted alone
         }
@@ -89,7 +82,7 @@ std::int64_t countListLines(const std::filesystem::path& path) {
 OutputFile::OutputFile(const std::filesystem::path& path)
     : path_(path), file_(openFile(path, "wb")) {
     std::setvbuf(file_, nullptr, _IONBF, 0);  // buffer_ is the only buffer
-    buffer_.reserve(kChunkSize);
+    buffer_.reserve(kWriteBuffer);
 }
 
 OutputFile::~OutputFile() {
@@ -99,9 +92,9 @@ OutputFile::~OutputFile() {
 }
 
 void OutputFile::write(std::string_view bytes) {
-    if (buffer_.size() + bytes.size() > kChunkSize) {
+    if (buffer_.size() + bytes.size() > kWriteBuffer) {
         flush();
-        if (bytes.size() > kChunkSize) {
+        if (bytes.size() > kWriteBuffer) {
             writeThrough(bytes);
             return;
         }

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "conversion/byte_scan.h"
 #include "conversion/file_error.h"
 
 namespace tarnwick {
@@ -79,6 +80,14 @@ bool LineReader::atEnd() {
 std::string_view LineReader::readLine() {
     if (atEnd()) {
         return {};
+    }
+    // The usual line: ends in LF or CR LF within the bytes at hand, without Ctrl-Z or lone CR.
+    const char* const at = scan::findAnyOf(data_ + pos_, data_ + end_, '\n', '\r', kCtrlZ);
+    if (at != data_ + end_ &&
+        (*at == '\n' || (*at == '\r' && at + 1 != data_ + end_ && at[1] == '\n'))) {
+        const std::string_view line(data_ + pos_, at - (data_ + pos_));
+        pos_ = at - data_ + (*at == '\n' ? 1 : 2);
+        return line;
     }
     std::size_t scanned = 0;  // bytes after pos_ known to hold neither LF nor Ctrl-Z
     for (;;) {

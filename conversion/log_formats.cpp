@@ -94,11 +94,18 @@ std::string datePart(std::string_view qsoDateValue) {
 }
 
 std::string txtLineFromLogLine(std::string_view logLine) {
+    char line[kMaxTxtLine];
+    return std::string(line, writeTxtLine(logLine, line));
+}
+
+std::size_t writeTxtLine(std::string_view logLine, char* out) {
+    // Columns 1 to 22 and 24 to 65 of the line without its trailing blanks and control bytes.
     const std::string_view trimmed = trimRight(logLine);
-    std::string joined(copyPart(trimmed, 0, 22));
-    joined += copyPart(trimmed, 23, 42);
-    joined.erase(trimRight(joined).size());
-    return joined;
+    const std::string_view head = copyPart(trimmed, 0, 22);
+    const std::string_view tail = copyPart(trimmed, 23, 42);
+    std::copy(head.begin(), head.end(), out);
+    std::copy(tail.begin(), tail.end(), out + head.size());
+    return trimRight(std::string_view(out, head.size() + tail.size())).size();
 }
 
 std::string txtFileName(char initial) {

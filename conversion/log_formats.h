@@ -23,6 +23,9 @@ std::string datePart(std::string_view qsoDateValue);
 
 // TXT line from a LOG line.
 std::string txtLineFromLogLine(std::string_view logLine);
+// The same, written to `out`, which has room for kMaxTxtLine characters; returns its length.
+inline constexpr std::size_t kMaxTxtLine = 64;
+std::size_t writeTxtLine(std::string_view logLine, char* out);
 
 // "0.TXT" ... "Z.TXT".
 std::string txtFileName(char initial);

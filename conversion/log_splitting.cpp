@@ -1,66 +1,49 @@
 #include "conversion/log_splitting.h"
 
-#include <array>
 #include <cstdint>
-#include <cstring>
 #include <memory>
-#include <vector>
 
 #include "conversion/file_io.h"
 #include "conversion/line_reader.h"
 #include "conversion/log_formats.h"
 #include "conversion/progress_guard.h"
+#include "conversion/txt_line_store.h"
 
 namespace tarnwick {
 
 namespace {
 constexpr std::size_t kSelectorColumn = 22;  // column 23, counted from 0
 
-// The TXT lines of one initial character, and for each the number of LOG lines read up to and
-// including the one it was made from.
-struct InitialLines {
-    std::string text;  // each TXT line followed by CR LF
-    std::vector<std::int64_t> lineNumbers;
-};
-
 // What the 36 passes take from the LOG file, gathered in one reading of it.
 struct LogContent {
-    std::array<InitialLines, kInitials.size()> initials;
-    std::int64_t linesRead = 0;  // lines one pass reads; a read at the end yields one line
+    TxtLineStore lines;
+    std::int64_t linesRead = 0;  // lines a pass reads; a read at the end yields one line
 };
 
-LogContent readLogFile(LineReader& log) {
-    LogContent content;
+void readLogFile(LineReader& log, LogContent& content) {
     do {
         const std::string_view line = log.readLine();
         ++content.linesRead;
         const int initial = selectedInitial(line);
         if (initial >= 0) {
-            InitialLines& lines = content.initials[initial];
-            lines.text += txtLineFromLogLine(line);
-            lines.text += "\r\n";
-            lines.lineNumbers.push_back(content.linesRead);
+            content.lines.add(static_cast<std::size_t>(initial), content.linesRead, line);
         }
     } while (!log.atEnd());
-    return content;
 }
 
-// The cycles of one pass: each TXT line, and a closing empty line when LOG lines follow the
-// last selected one (or none was selected), written after setting the position to twice the
-// number of LOG lines read.
-void writePass(const InitialLines& lines, std::int64_t linesRead, OutputFile& txt,
+// The cycles of one pass: each TXT line of the initial, and a closing empty line when LOG
+// lines follow the last selected one (or none was selected); before each, the position is
+// set to twice the number of LOG lines read.
+void writePass(const LogContent& content, std::size_t initial, OutputFile& txt,
                ProgressGuard& progress) {
-    const char* next = lines.text.data();
-    for (const std::int64_t lineNumber : lines.lineNumbers) {
-        const char* const end = static_cast<const char*>(std::memchr(
-                                    next, '\n', lines.text.data() + lines.text.size() - next)) +
-                                1;
+    std::int64_t lastLine = 0;
+    content.lines.forEach(initial, [&](std::int64_t lineNumber, std::string_view txtLine) {
         progress.step(2 * lineNumber);
-        txt.write(std::string_view(next, end - next));
-        next = end;
-    }
-    if (lines.lineNumbers.empty() || lines.lineNumbers.back() != linesRead) {
-        progress.step(2 * linesRead);
+        txt.write(txtLine);
+        lastLine = lineNumber;
+    });
+    if (lastLine != content.linesRead) {
+        progress.step(2 * content.linesRead);
         txt.write("\r\n");
     }
 }
@@ -107,10 +90,10 @@ SplitResult splitLogFile(const std::string& logPath, const std::string& sizingPa
         OutputFile txt(txtFile);
         display.show();
         if (pass == 0) {
-            content = readLogFile(*log);
+            readLogFile(*log, content);
             log.reset();
         }
-        writePass(content.initials[pass], content.linesRead, txt, display);
+        writePass(content, pass, txt, display);
         txt.close();
         display.close();
         cutTxtFileEnd(txtFile);

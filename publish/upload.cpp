@@ -55,6 +55,11 @@ std::string uploadTimeStamp() {
     return std::string(buffer, length);
 }
 
+bool requiredFieldsFilled(const UploadRequest& request) {
+    return !request.password.empty() && !request.user.empty() && !request.host.empty() &&
+           !request.remoteDir.empty() && !request.localDir.empty();
+}
+
 Upload::Upload(FtpClient& client, UploadView& view) : client_(client), view_(view) {
     client_.setEvents({
         [this] { ftpWorkBegin(); },

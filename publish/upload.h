@@ -34,6 +34,10 @@ class UploadView {
     virtual void showClearButton() = 0;
 };
 
+// The required-field test: password, user name, host, remote and local directory are all
+// non-empty (a text of blanks counts as filled).
+bool requiredFieldsFilled(const UploadRequest& request);
+
 enum class UploadOutcome {
     Completed,      // all 36 files stored
     MissingFields,  // refused: kUploadFieldsMissing was shown

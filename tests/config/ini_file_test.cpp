@@ -63,6 +63,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "[A]\r\nk=v\r\n\r\n; end\r\n[Sciezka ADIF]\r\nADIF1=/x.adi\r\n"},
         WriteCase{"SectionAddedAfterUnterminatedFile", "[A]\r\nk=v", "Host", "Adres1", "",
                   "[A]\r\nk=v\r\n[Host]\r\nAdres1=\r\n"},
+        WriteCase{"ByteOrderMarkKept", "\xEF\xBB\xBF[Host]\r\nAdres1=a\r\n", "Host", "Adres1", "b",
+                  "\xEF\xBB\xBF[Host]\r\nAdres1=b\r\n"},
         WriteCase{"FirstOfTwoEqualKeysReplaced", "[Host]\r\nAdres1=1\r\nAdres1=2\r\n", "Host",
                   "Adres1", "x", "[Host]\r\nAdres1=x\r\nAdres1=2\r\n"},
         WriteCase{"ValueBytesVerbatim", "[Host]\r\nAdres1=a\r\n", "Host", "Adres1",

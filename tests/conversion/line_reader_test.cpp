@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "conversion/file_io.h"
+#include "reference_creation.h"
 #include "test_files.h"
 
 namespace tarnwick {
@@ -102,6 +105,27 @@ TEST(ListLineCount, CrLfAcrossChunkBoundaryCountsOnce) {
     bytes += "\r\nlast";  // the CR ends the first chunk of the count, the LF begins the next
     test::writeBytes(dir / "f", bytes);
     EXPECT_EQ(countListLines(dir / "f"), 2);
+}
+
+}  // namespace
+}  // namespace tarnwick
+
+namespace tarnwick {
+namespace {
+
+TEST(ListLineCount, RandomBreaksMatchByteByByteCount) {
+    test::TempDir dir;
+    std::mt19937 random(7);
+    const char bytes[] = {'a', '\r', '\n', '\x1a', '<'};
+    for (int run = 0; run < 300; ++run) {
+        std::string text(random() % 100, 'a');
+        for (char& c : text) {
+            c = bytes[random() % std::size(bytes)];
+        }
+        test::writeBytes(dir / "f", text);
+        EXPECT_EQ(countListLines(dir / "f"), test::referenceListLineCount(text))
+            << testing::PrintToString(text);
+    }
 }
 
 }  // namespace

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <random>
 
 #include "conversion/file_error.h"
+#include "reference_creation.h"
 #include "test_files.h"
 
 namespace tarnwick {
@@ -72,6 +74,71 @@ TEST(LogCreation, LogLinesByteForByte) {
         const LogCreationResult result = createLogFile((dir / "sp.adi").string(), {});
         ASSERT_EQ(result.outcome, LogCreationResult::Outcome::Created) << c.what;
         EXPECT_EQ(readBytes(dir / "SP.LOG"), c.log) << c.what;
+    }
+}
+
+// Pieces of ADIF text that matter to the record loop, the tag search and the value ends;
+// random joins of them put tags astride the sixteen-byte blocks of the scan.
+const std::string kPieces[] = {
+    "<EOR>",
+    "<eor>",
+    "<EOH>",
+    "<eoh>",
+    "<CALL:5>",
+    "<call:",
+    "<QSO_DATE:8>",
+    "<qso_date",
+    "<BAND:3>",
+    "<band:4>",
+    "<MODE:3>",
+    "<Mode:",
+    "<STATION_CALLSIGN:6>",
+    "<MY_CALL:",
+    "<BAND_RX:3>",
+    "<SUBMODE:3>",
+    "<COMMENT:4>",
+    "<E",
+    "<",
+    ">",
+    " ",
+    "\t",
+    "\r\n",
+    "\n",
+    "\r",
+    "\x1a",
+    "20091231",
+    "2009",
+    "20m",
+    "70CM",
+    "1.25M",
+    "ssb",
+    "CW",
+    "USB",
+    "psk31",
+    "q1abc",
+    "SP9XYZ/P",
+    "ABCDEFGHIJKLMNOPQ",
+    "\xb1\xe6",
+    std::string(1, '\0'),
+    "x",
+    "xxxxxxxxxxxxxxx",
+};
+
+TEST(LogCreation, RandomAdifMatchesPlainRecordLoop) {
+    test::TempDir dir;
+    std::mt19937 random(1231);
+    for (int run = 0; run < 400; ++run) {
+        std::string adif;
+        const int count = std::uniform_int_distribution<int>(0, 60)(random);
+        for (int i = 0; i < count; ++i) {
+            adif += kPieces[random() % std::size(kPieces)];
+        }
+        writeBytes(dir / "sp.adi", adif);
+        std::vector<std::string> calls;
+        createLogFile((dir / "sp.adi").string(), test::recordingProgress(calls));
+        const test::ReferenceLog expected = test::referenceCreation(adif);
+        ASSERT_EQ(readBytes(dir / "SP.LOG"), expected.log) << testing::PrintToString(adif);
+        ASSERT_EQ(calls, expected.calls) << testing::PrintToString(adif);
     }
 }
 

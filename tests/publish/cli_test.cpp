@@ -211,6 +211,13 @@ TEST_F(PublishTest, SlotWithoutAdifOrLocalDirectoryIsRefused) {
     EXPECT_EQ(noLocal.exitCode, 1);
     EXPECT_NE(noLocal.err.find("Lokalny2"), std::string::npos) << noLocal.err;
     EXPECT_EQ(run(publishArgs(5)).exitCode, 2);
+
+    configure(4, (local() / "sp.adi").string(), local().string());
+    writeBytes(local() / "sp.adi", "<EOH>\r\n<CALL:5>DL1AB <EOR>\r\n");
+    const CliRun noPassword = run(publishArgs(4), std::nullopt);  // and no terminal to ask on
+    EXPECT_EQ(noPassword.exitCode, 1);
+    EXPECT_EQ(noPassword.err, std::string(kUploadFieldsMissing) + "\n");
+    EXPECT_FALSE(fs::exists(local() / "SP.LOG"));  // refused before the conversion
     EXPECT_TRUE(server().commands().empty());
 }
 

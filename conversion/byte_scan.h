@@ -1,0 +1,120 @@
+#pragma once
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#define TARNWICK_SSE2 1
+#endif
+
+// Scans over long byte ranges, sixteen bytes at a time where the processor allows, for the
+// line reader, the line count and the ADIF record. Each has a plain byte-by-byte equivalent that
+// handles the short tail of a range.
+namespace tarnwick::scan {
+
+inline constexpr std::size_t kBlock = 16;
+
+// The first byte equal to a, b or c in [begin, end), or end.
+inline const char* findAnyOf(const char* begin, const char* end, char a, char b, char c) {
+    const char* p = begin;
+#ifdef TARNWICK_SSE2
+    const __m128i va = _mm_set1_epi8(a), vb = _mm_set1_epi8(b), vc = _mm_set1_epi8(c);
+    for (; end - p >= static_cast<std::ptrdiff_t>(kBlock); p += kBlock) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, va), _mm_cmpeq_epi8(v, vb)),
+                                         _mm_cmpeq_epi8(v, vc));
+        if (const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hit))) {
+            return p + std::countr_zero(mask);
+        }
+    }
+#endif
+    for (; p != end; ++p) {
+        if (*p == a || *p == b || *p == c) {
+            return p;
+        }
+    }
+    return end;
+}
+
+// The number of line breaks of a string list in [begin, end): every LF, and every CR that is
+// not followed by LF inside the range (a CR at its very end counts).
+inline std::int64_t countLineBreaks(const char* begin, const char* end) {
+    std::int64_t count = 0;
+    const char* p = begin;
+#ifdef TARNWICK_SSE2
+    const __m128i lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r'), zero = _mm_setzero_si128();
+    while (end - p > static_cast<std::ptrdiff_t>(kBlock)) {
+        // Sixteen byte counters, each taking at most one break per block, summed every 255 blocks.
+        __m128i counters = zero;
+        for (int blocks = 0; blocks < 255 && end - p > static_cast<std::ptrdiff_t>(kBlock);
+             ++blocks, p += kBlock) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
+            const __m128i loneCr =
+                _mm_andnot_si128(_mm_cmpeq_epi8(next, lf), _mm_cmpeq_epi8(v, cr));
+            counters = _mm_sub_epi8(counters, _mm_or_si128(_mm_cmpeq_epi8(v, lf), loneCr));
+        }
+        const __m128i sums = _mm_sad_epu8(counters, zero);
+        count += _mm_cvtsi128_si32(sums) + _mm_cvtsi128_si32(_mm_srli_si128(sums, 8));
+    }
+#endif
+    for (; p != end; ++p) {
+        count += *p == '\n' || (*p == '\r' && (p + 1 == end || p[1] != '\n'));
+    }
+    return count;
+}
+
+// Calls visit(p) for every "<" in [begin, end) whose next byte, in capitals, is one of the
+// (at most five) letters given in capitals; p[1] must be readable for every p in the range.
+template <typename Visit>
+void forEachTagStart(const char* begin, const char* end, std::string_view letters, Visit&& visit) {
+    auto wanted = [letters](char next) {
+        const char upper = next >= 'a' && next <= 'z' ? static_cast<char>(next - 'a' + 'A') : next;
+        for (const char letter : letters) {
+            if (letter == upper) {
+                return true;
+            }
+        }
+        return false;
+    };
+    const char* p = begin;
+#ifdef TARNWICK_SSE2
+    const __m128i open = _mm_set1_epi8('<'), toUpper = _mm_set1_epi8(static_cast<char>(0xDF));
+    __m128i vLetters[5];
+    for (int i = 0; i < 5; ++i) {
+        // "<" never equals a byte with bit 5 cleared: it stands for a letter not given.
+        vLetters[i] = _mm_set1_epi8(i < static_cast<int>(letters.size()) ? letters[i] : '<');
+    }
+    for (; end - p >= static_cast<std::ptrdiff_t>(kBlock); p += kBlock) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const unsigned opens = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, open)));
+        if (opens == 0) {
+            continue;
+        }
+        // Clearing bit 5 folds a-z onto A-Z (and some other bytes elsewhere: wanted() decides).
+        const __m128i next =
+            _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1)), toUpper);
+        __m128i hit = _mm_cmpeq_epi8(next, vLetters[0]);
+        for (int i = 1; i < 5; ++i) {
+            hit = _mm_or_si128(hit, _mm_cmpeq_epi8(next, vLetters[i]));
+        }
+        for (unsigned mask = opens & static_cast<unsigned>(_mm_movemask_epi8(hit)); mask != 0;
+             mask &= mask - 1) {
+            const char* at = p + std::countr_zero(mask);
+            if (wanted(at[1])) {
+                visit(at);
+            }
+        }
+    }
+#endif
+    for (; p != end; ++p) {
+        if (*p == '<' && wanted(p[1])) {
+            visit(p);
+        }
+    }
+}
+
+}  // namespace tarnwick::scan
