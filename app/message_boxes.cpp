@@ -16,8 +16,7 @@ QString applicationTitle() {
 }
 
 namespace {
-void showBox(QWidget* parent, QMessageBox::Icon icon, const QString& caption,
-             const QString& text) {
+void showBox(QWidget* parent, QMessageBox::Icon icon, const QString& caption, const QString& text) {
     QMessageBox box(icon, caption, text, QMessageBox::Ok, parent);
     box.exec();
 }

@@ -1,1 +1,78 @@
-// (to be written)
+#include "app/startup.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QThread>
+#include <algorithm>
+#include <memory>
+
+#include "app/Unit1.h"
+#include "app/Unit3.h"
+#include "app/Unit5.h"
+#include "app/message_boxes.h"
+#include "app/window_look.h"
+#include "config/Unit4.h"
+#include "publish/FTPUnit.h"
+
+namespace tarnwick::app {
+
+namespace {
+constexpr int kSplashSteps = 101;
+constexpr int kSplashStepPercent = 5;
+constexpr int kSplashStepMs = 25;
+
+template <typename Window>
+void createInto(Window*& reference) {
+    ui::runGuarded(nullptr, [&reference] { reference = new Window; });
+}
+
+template <typename Window>
+void destroy(Window*& reference) {
+    delete reference;
+    reference = nullptr;
+}
+}  // namespace
+
+void runSplashScreen() {
+    ui::runGuarded(nullptr, [] {
+        const auto splash = std::make_unique<TSplashScreen>();
+        ui::showDrawn(splash.get());
+        QProgressBar* bar = splash->ProgressBar1;
+        bar->setValue(0);
+        for (int step = 0; step < kSplashSteps; ++step) {
+            // The bar keeps its maximum: from the 21st step on, each step asks for 105.
+            bar->setValue(std::min(bar->value() + kSplashStepPercent, bar->maximum()));
+            bar->repaint();
+            QThread::msleep(kSplashStepMs);
+        }
+        splash->hide();
+    });
+}
+
+void createWindows() {
+    createInto(FormGlowna);
+    if (FormGlowna != nullptr) {
+        FormGlowna->show();
+    }
+    createInto(FormInfo);
+    createInto(FormFTP);
+    createInto(FormKonfFTP);
+}
+
+void destroyWindows() {
+    destroy(FormKonfFTP);
+    destroy(FormFTP);
+    destroy(FormInfo);
+    destroy(FormGlowna);
+}
+
+int run() {
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/pictures/tarnwick64.png")));
+    runSplashScreen();
+    createWindows();
+    const int exitCode = FormGlowna != nullptr ? QApplication::exec() : 1;
+    destroyWindows();
+    return exitCode;
+}
+
+}  // namespace tarnwick::app

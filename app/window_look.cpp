@@ -5,6 +5,7 @@
 #include <QEventLoop>
 #include <QFont>
 #include <QFontInfo>
+#include <QMenu>
 #include <QPalette>
 #include <QScreen>
 #include <QStringList>
@@ -55,11 +56,19 @@ void centreOnScreen(QWidget* window) {
 }
 
 void applyWindowLook(QWidget* window) {
-    window->setFont(windowFont());
+    const QFont font = windowFont();
+    window->setFont(font);
+    // Menus open as windows of their own, which do not inherit the font.
+    for (QMenu* menu : window->findChildren<QMenu*>()) {
+        menu->setFont(font);
+    }
     QPalette palette = window->palette();
     palette.setColor(QPalette::Window, QApplication::palette().color(QPalette::Button));
     window->setPalette(palette);
     window->setAutoFillBackground(true);
+    if (window->layout() != nullptr) {
+        window->adjustSize();  // a main window: its menu bar above the fixed client area
+    }
     window->setFixedSize(window->size());
     centreOnScreen(window);
 }

@@ -1,5 +1,7 @@
 #include "conversion/adif_record.h"
 
+#include <optional>
+
 #include "conversion/byte_scan.h"
 #include "conversion/log_formats.h"
 
@@ -99,29 +101,36 @@ std::string AdifRecord::logLine() const {
     const bool oneLine = inPlace_;
     const std::string_view text = oneLine ? completeLine_ : std::string_view(text_);
     // The text after the first ">" that follows the tag opening, up to the end of the record;
-    // empty when no ">" follows.
-    auto rawValue = [&](Field field) {
+    // nothing when no ">" follows (the value is then empty).
+    auto rawValue = [&](Field field) -> std::optional<std::string_view> {
         const std::size_t close = text.find('>', tags_[field] + kTagOpenings[field].size());
-        return close == std::string_view::npos ? std::string_view() : text.substr(close + 1);
+        if (close == std::string_view::npos) {
+            return std::nullopt;
+        }
+        return text.substr(close + 1);
     };
+    auto wordValue = [&](Field field) { return toCapitals(word(rawValue(field).value_or(""))); };
     std::string line;
     if (tags_[kDate] != kNotFound) {
-        std::string date = toCapitals(rawValue(kDate).substr(0, kDateLength));
-        if (oneLine && date.size() < kDateLength) {
-            date += ' ';
+        std::string date;
+        if (const std::optional<std::string_view> value = rawValue(kDate)) {
+            date = toCapitals(value->substr(0, kDateLength));
+            if (oneLine && date.size() < kDateLength) {
+                date += ' ';
+            }
         }
         line += datePart(date);
     }
     if (tags_[kBand] != kNotFound) {
-        line += bandCode(toCapitals(word(rawValue(kBand))));
+        line += bandCode(wordValue(kBand));
         line += "  ";
     }
     if (tags_[kMode] != kNotFound) {
-        line += modeCode(toCapitals(word(rawValue(kMode))));
+        line += modeCode(wordValue(kMode));
         line += "  .";
     }
     if (tags_[kCall] != kNotFound) {
-        line += toCapitals(word(rawValue(kCall)).substr(0, kCallLength));
+        line += wordValue(kCall).substr(0, kCallLength);
     }
     return line;
 }

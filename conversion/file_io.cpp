@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
-#include <vector>
 
 #include "conversion/byte_scan.h"
 #include "conversion/file_error.h"
@@ -53,20 +52,20 @@ std::FILE* openFile(const std::filesystem::path& path, const char* mode) {
 
 std::int64_t countListLines(const std::filesystem::path& path) {
     std::unique_ptr<std::FILE, FileCloser> file(openFile(path, "rb"));
-    std::vector<char> chunk(kReadChunk);
+    const std::unique_ptr<char[]> chunk(new char[kReadChunk]);  // not zeroed
     std::int64_t breaks = 0;
     bool crBefore = false;  // the previous chunk ended with CR
     char last = '\n';       // the last byte of the file; "\n" stands for an empty file
     for (;;) {
         errno = 0;
-        const std::size_t got = std::fread(chunk.data(), 1, chunk.size(), file.get());
+        const std::size_t got = std::fread(chunk.get(), 1, kReadChunk, file.get());
         if (got == 0) {
             if (std::ferror(file.get())) {
                 throwFileError(utf8FromPath(path), errno != 0 ? errno : EIO);
             }
             break;
         }
-        const char* const begin = chunk.data();
+        const char* const begin = chunk.get();
         const char* const end = begin + got;
         // Every LF and every CR ends a line, except the CR of a CR LF pair, counted once.
         breaks += scan::countLineBreaks(begin, end);

@@ -21,8 +21,9 @@ const char* find(const char* begin, const char* end, char byte) {
 }  // namespace
 
 LineReader::LineReader(const std::filesystem::path& path, std::size_t chunkSize)
-    : path_(path), file_(openFile(path, "rb")), buffer_(std::max<std::size_t>(chunkSize, 1)) {
-    data_ = buffer_.data();
+    : path_(path), file_(openFile(path, "rb")), capacity_(std::max<std::size_t>(chunkSize, 1)) {
+    buffer_.reset(new char[capacity_]);
+    data_ = buffer_.get();
 }
 
 LineReader::LineReader(std::string_view bytes) : data_(bytes.data()), end_(bytes.size()) {}
@@ -32,16 +33,19 @@ bool LineReader::fill() {
         return false;
     }
     // Keep the bytes not yet read, at the front of the buffer; grow it when they fill it.
-    std::memmove(buffer_.data(), buffer_.data() + pos_, end_ - pos_);
+    if (end_ - pos_ == capacity_) {
+        std::unique_ptr<char[]> larger(new char[capacity_ * 2]);
+        std::memcpy(larger.get(), buffer_.get(), capacity_);
+        buffer_ = std::move(larger);
+        capacity_ *= 2;
+    } else {
+        std::memmove(buffer_.get(), buffer_.get() + pos_, end_ - pos_);
+    }
     end_ -= pos_;
     pos_ = 0;
-    if (end_ == buffer_.size()) {
-        buffer_.resize(buffer_.size() * 2);
-    }
-    data_ = buffer_.data();
+    data_ = buffer_.get();
     errno = 0;
-    const std::size_t got =
-        std::fread(buffer_.data() + end_, 1, buffer_.size() - end_, file_.get());
+    const std::size_t got = std::fread(buffer_.get() + end_, 1, capacity_ - end_, file_.get());
     if (got == 0) {
         if (std::ferror(file_.get())) {
             throwFileError(utf8FromPath(path_), errno != 0 ? errno : EIO);

@@ -6,7 +6,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "conversion/file_io.h"
 
@@ -41,7 +40,8 @@ class LineReader {
 
     std::filesystem::path path_;
     std::unique_ptr<std::FILE, FileCloser> file_;
-    std::vector<char> buffer_;
+    std::unique_ptr<char[]> buffer_;  // not zeroed: only bytes read are looked at
+    std::size_t capacity_ = 0;
     const char* data_ = nullptr;  // buffer_.data(), or the bytes in memory
     std::size_t pos_ = 0;         // next byte to read
     std::size_t end_ = 0;         // end of the bytes at hand

@@ -9,6 +9,8 @@
 namespace tarnwick {
 
 namespace {
+// The first slab is small, for the many small LOG files; the later ones large.
+constexpr std::size_t kFirstSlabSize = std::size_t{1} << 19;
 constexpr std::size_t kSlabSize = std::size_t{1} << 23;
 constexpr std::size_t kHugePage = std::size_t{1} << 21;
 
@@ -47,13 +49,19 @@ void TxtLineStore::add(std::size_t initial, std::int64_t lineNumber, std::string
 
 unsigned char* TxtLineStore::newBlock() {
     if (slabNext_ == slabEnd_) {
-        // A slab with room to start at a huge-page boundary.
-        slabs_.push_back(
-            std::unique_ptr<unsigned char[]>(new unsigned char[kSlabSize + kHugePage]));
-        const auto start = reinterpret_cast<std::uintptr_t>(slabs_.back().get());
-        slabNext_ = slabs_.back().get() + ((kHugePage - start % kHugePage) % kHugePage);
-        slabEnd_ = slabNext_ + kSlabSize;
-        adviseHugePages(slabNext_, kSlabSize);
+        if (slabs_.empty()) {
+            slabs_.push_back(std::unique_ptr<unsigned char[]>(new unsigned char[kFirstSlabSize]));
+            slabNext_ = slabs_.back().get();
+            slabEnd_ = slabNext_ + kFirstSlabSize;
+        } else {
+            // Room to start at a huge-page boundary.
+            slabs_.push_back(
+                std::unique_ptr<unsigned char[]>(new unsigned char[kSlabSize + kHugePage]));
+            const auto start = reinterpret_cast<std::uintptr_t>(slabs_.back().get());
+            slabNext_ = slabs_.back().get() + ((kHugePage - start % kHugePage) % kHugePage);
+            slabEnd_ = slabNext_ + kSlabSize;
+            adviseHugePages(slabNext_, kSlabSize);
+        }
     }
     unsigned char* block = slabNext_;
     slabNext_ += kBlockSize;

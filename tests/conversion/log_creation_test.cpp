@@ -59,6 +59,7 @@ const LogCase kLogCases[] = {
     {"first occurrence wins", "<CALL:3>A1B<CALL:3>C1D<EOR>\r\n", "A1B\r\n"},
     {"tag without >", "<BAND:3 20M<CALL:3>A1B<EOR>\r\n", "A1B  A1B\r\n"},
     {"tag without > at the end", "<CALL:3>A1B <BAND:", "     A1B\r\n"},
+    {"date tag without > in a record of one line", "<CALL:3>A1B<EOR><QSO_DATE:8", " -- A1B\r\n"},
     {"date read by position over lines", "<QSO_DATE:8>2009\r\n1231<EOR>\r\n", " 2009- 1-23 \r\n"},
     {"date cut by the end of the record", "<QSO_DATE:8>20", " 20 -- \r\n"},
     {"Ctrl-Z ends the file", "<CALL:3>A1B<EOR>\r\n\x1a<CALL:3>C1D<EOR>\r\n", "A1B\r\n"},

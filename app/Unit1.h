@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QString>
+
+#include "ui_Unit1.h"
+
+class QFileDialog;
+
+// The main window: the ADIF and LOG file names, the commands as buttons, tool buttons and
+// menu items, and the handlers that run them. One instance lives for the whole run
+// (FormGlowna); closing it ends the program.
+class TFormGlowna : public QMainWindow, public Ui::TFormGlowna {
+    Q_OBJECT
+  public:
+    explicit TFormGlowna(QWidget* parent = nullptr);
+
+    // The ADIF file picker, owned by the window for the whole run.
+    QFileDialog* OpenDialog1 = nullptr;
+    // The file name last chosen in OpenDialog1 (empty until the first choice); LOG splitting
+    // sizes its progress bar by it.
+    const QString& pickedAdifFile() const { return pickedAdifFile_; }
+
+  public slots:
+    void WybierzADIF1Click();
+    void Button1click();
+    void Button5Click();
+    void WyslijFTPClick();
+    void KonfiguracjaFTP1Click();
+    void About1Click();
+    void OpisClick();
+    void BitBtn1Click();
+    void Exit1Click();
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    void FormCreate();
+    // Enter (character 13) in Edit1 is consumed (set to 0) and runs LOG creation; other keys
+    // pass unchanged.
+    void Edit1KeyPress(QChar& key);
+    void putHelpMenuAtTheRight();
+
+    QString pickedAdifFile_;
+};
+
+extern TFormGlowna* FormGlowna;
