@@ -3,6 +3,7 @@
 // Small helpers shared by the tests of the upload and server configuration windows.
 
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
@@ -10,10 +11,13 @@
 #include <QTest>
 #include <QWidget>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "config/configuration.h"
 #include "config/executable_dir.h"
+#include "publish/upload.h"
+#include "tests/support/ftp_test_server.h"
 
 namespace tarnwick::test {
 
@@ -84,4 +88,30 @@ inline void verifyCaptionsFit(const QWidget& window) {
     }
 }
 
+// The upload window always uploads to port 21, so its test server has to listen there. Another
+// test run on the same machine may hold the port for a while: the start is tried again for up
+// to 20 seconds.
+inline std::unique_ptr<FtpTestServer> startServerOnPort21(const std::filesystem::path& root) {
+    FtpServerOptions options;
+    options.root = root;
+    options.port = kFtpPort;
+    auto server = std::make_unique<FtpTestServer>(options);
+    QDeadlineTimer deadline(20000);
+    while (!server->running() && !deadline.hasExpired()) {
+        QTest::qWait(500);
+        server.reset();
+        server = std::make_unique<FtpTestServer>(options);
+    }
+    return server;
+}
+
 }  // namespace tarnwick::test
+
+#define START_SERVER_ON_PORT_21(server, rootDir)                                             \
+    const auto server = tarnwick::test::startServerOnPort21(rootDir);                        \
+    if (!server->running()) {                                                                \
+        QSKIP(qPrintable(                                                                    \
+            QStringLiteral("the upload window always connects to port 21, and the test FTP " \
+                           "server could not listen on 127.0.0.1:21: %1")                    \
+                .arg(QString::fromStdString(server->error()))));                             \
+    }
