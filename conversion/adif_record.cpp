@@ -58,23 +58,16 @@ bool AdifRecord::addLine(std::string_view line) {
     };
     auto visit = [&](const char* at) {
         const std::string_view rest(at, lineEnd - at);
-        switch (at[1] & ~0x20) {  // the letter in capitals
-            case 'E':
-                complete = complete || startsWithInCapitals(rest, "<EOR>");
-                header = header || rest.starts_with("<EOH>");
-                break;
-            case 'Q':
-                noteTag(kDate, rest, at);
-                break;
-            case 'B':
-                noteTag(kBand, rest, at);
-                break;
-            case 'M':
-                noteTag(kMode, rest, at);
-                break;
-            case 'C':
-                noteTag(kCall, rest, at);
-                break;
+        const int letter = at[1] & ~0x20;  // in capitals
+        if (letter == 'E') {
+            complete = complete || startsWithInCapitals(rest, "<EOR>");
+            header = header || rest.starts_with("<EOH>");
+            return;
+        }
+        for (int field = 0; field < kFieldCount; ++field) {
+            if (kTagOpenings[field][1] == letter) {
+                noteTag(static_cast<Field>(field), rest, at);
+            }
         }
     };
     // Tag openings begin with "<" and the first letter of E(OR), E(OH), Q(SO_DATE), B(AND),
