@@ -28,6 +28,7 @@ TFormKonfFTP::TFormKonfFTP(QWidget* parent)
     : QDialog(parent), ui_(std::make_unique<Ui::TFormKonfFTP>()) {
     ui_->setupUi(this);
     ui_->ZamknijFTP->setIcon(QIcon(QStringLiteral(":/pictures/zamknij.png")));
+    setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);
     tarnwick::ui::applyWindowLook(this);
 
     boxes_ = {ui_->Host1,       ui_->Host2,       ui_->Host3,       ui_->Host4,

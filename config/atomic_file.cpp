@@ -11,7 +11,6 @@
 
 #include <atomic>
 #include <cerrno>
-#include <random>
 #endif
 
 namespace tarnwick {
@@ -65,14 +64,14 @@ bool writeAndClose(int fd, const std::string& bytes) {
     return ::close(fd) == 0 && written;
 }
 
-// A new, exclusively created file beside `target`; -1 when the folder does not allow one.
+// A new, exclusively created file beside `target`; -1 when the folder does not allow one. A name
+// already taken (left by a process that died) gives way to the next.
 int createTempBeside(const fs::path& target, fs::path& temp) {
     static std::atomic<unsigned> counter{0};
-    std::random_device random;
     for (int attempt = 0; attempt < 16; ++attempt) {
-        temp = target.parent_path() /
-               ("." + target.filename().string() + "." + std::to_string(::getpid()) + "." +
-                std::to_string(counter++) + "." + std::to_string(random()));
+        temp =
+            target.parent_path() / ("." + target.filename().string() + "." +
+                                    std::to_string(::getpid()) + "." + std::to_string(counter++));
         const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST) {
             return fd;

@@ -33,8 +33,8 @@ std::string utf8(const QString& text) {
 TFormFTP::TFormFTP(QWidget* parent)
     : QDialog(parent),
       ui_(std::make_unique<Ui::TFormFTP>()),
-      ftp_(tarnwick::makeFtpClient()),
-      upload_(*ftp_, *this) {
+      ftp(tarnwick::makeFtpClient()),
+      upload_(*ftp, *this) {
     ui_->setupUi(this);
     ui_->BitBtn1->setIcon(QIcon(QStringLiteral(":/pictures/zamknij.png")));
     tarnwick::ui::applyWindowLook(this);

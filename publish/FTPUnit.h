@@ -48,7 +48,7 @@ class TFormFTP : public QDialog, private tarnwick::UploadView {
     QList<QComboBox*> choiceLists() const;
 
     std::unique_ptr<Ui::TFormFTP> ui_;
-    std::unique_ptr<tarnwick::FtpClient> ftp_;
+    std::unique_ptr<tarnwick::FtpClient> ftp;  // the FTP client, connected only during an upload
     tarnwick::Upload upload_;
 };
 
