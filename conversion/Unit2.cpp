@@ -38,8 +38,9 @@ void TFormPasek::repaintBar() {
         return;
     }
     drawnWidth_ = width;
+    // QProgressBar draws a new value at once, without the event loop, when it has moved the
+    // bar by at least one of the style's chunks (and always at the ends of the range).
     ProgressBar1->setValue(position_);
-    ProgressBar1->repaint();
 }
 
 void TFormPasek::closeEvent(QCloseEvent* event) {
