@@ -104,10 +104,7 @@ class UploadWindowTest : public QObject {
 
     void layoutAsDesigned() {
         TFormFTP window;
-        QCOMPARE(window.windowTitle(), QStringLiteral("  Przesyłanie plików tekstowych na serwer"));
-        QCOMPARE(window.size(), QSize(351, 409));
-        QCOMPARE(window.minimumSize(), window.maximumSize());
-        verifyCaptionsFit(window);
+        verifyFrame(window, "  Przesyłanie plików tekstowych na serwer", QSize(351, 409));
 
         auto* tryb = control<QComboBox>(window, "Tryb");
         QCOMPARE(tryb->currentText(), QStringLiteral("1"));

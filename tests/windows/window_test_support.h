@@ -63,7 +63,7 @@ inline QString qstr(const std::filesystem::path& path) {
 }
 
 // Every label's and button's caption fits its control in the window font, so nothing is cut
-// off on the screen. `extra` is the room a button needs beside its caption (frame, icon).
+// off on the screen; a button needs a little room beside its caption for its frame and icon.
 inline void verifyCaptionsFit(const QWidget& window) {
     for (const QLabel* label : window.findChildren<QLabel*>()) {
         if (label->window() != &window) {
@@ -86,6 +86,15 @@ inline void verifyCaptionsFit(const QWidget& window) {
                                                            .arg(needed)
                                                            .arg(button->width())));
     }
+}
+
+// The window's caption, its client size that cannot be changed, and captions that fit.
+inline void verifyFrame(const QWidget& window, const char* caption, QSize size) {
+    QCOMPARE(window.windowTitle(), QString::fromUtf8(caption));
+    QCOMPARE(window.size(), size);
+    QCOMPARE(window.minimumSize(), size);
+    QCOMPARE(window.maximumSize(), size);
+    verifyCaptionsFit(window);
 }
 
 // The upload window always uploads to port 21, so its test server has to listen there. Another
