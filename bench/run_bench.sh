@@ -49,6 +49,7 @@ results="$(
     best_of "tarnwick-cli log" "$cli" log log.adi
     best_of "tarnwick-cli split --adif" "$cli" split LOG.LOG --adif log.adi
     best_of "tarnwick-cli log (1/10 of the records)" "$cli" log small.adi
+    best_of "tarnwick-cli --help (start-up only)" "$cli" --help
 )"
 
 echo "ADIF file: $count QSOs, $(stat -c %s log.adi) bytes; LOG file: $(stat -c %s LOG.LOG) bytes"

@@ -2,6 +2,7 @@
 #include <iostream>
 
 #include "cli/command.h"
+#include "cli/command_args.h"
 #include "cli/terminal_progress.h"
 #include "conversion/log_creation.h"
 
@@ -9,26 +10,20 @@ namespace tarnwick::cli {
 
 namespace {
 int runLog(const std::vector<std::string>& args) {
-    std::vector<std::string> paths;
-    bool optionsEnded = false;
-    for (const std::string& arg : args) {
-        if (!optionsEnded && (arg == "--help" || arg == "-h")) {
-            printUsage(true);
-            return kExitOk;
-        }
-        if (!optionsEnded && arg == "--") {
-            optionsEnded = true;
-        } else if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {
-            return usageError("log: unknown option " + arg);
-        } else {
-            paths.push_back(arg);
-        }
+    const auto parsed = parseCommandArgs(args, {});
+    if (const auto* error = std::get_if<std::string>(&parsed)) {
+        return usageError("log: " + *error);
     }
-    if (paths.size() != 1) {
+    const CommandArgs& command = std::get<CommandArgs>(parsed);
+    if (command.help) {
+        printUsage(true);
+        return kExitOk;
+    }
+    if (command.operands.size() != 1) {
         return usageError("log: expected one ADIF_PATH");
     }
 
-    const LogCreationResult result = createLogFile(paths[0], terminalProgress());
+    const LogCreationResult result = createLogFile(command.operands[0], terminalProgress());
     if (result.outcome != LogCreationResult::Outcome::Created) {
         std::cerr << result.message << "\n";
         return kExitRefused;

@@ -56,31 +56,35 @@ bool AdifRecord::addLine(std::string_view line) {
             ++tagsFound_;
         }
     };
+    auto visit = [&](const char* at) {
+        const std::string_view rest(at, lineEnd - at);
+        const int letter = at[1] & ~0x20;  // in capitals
+        if (letter == 'E') {
+            complete = complete || startsWithInCapitals(rest, "<EOR>");
+            header = header || rest.starts_with("<EOH>");
+            return;
+        }
+        for (int field = 0; field < kFieldCount; ++field) {
+            if (kTagOpenings[field][1] == letter) {
+                noteTag(static_cast<Field>(field), rest, at);
+            }
+        }
+    };
     // Tag openings begin with "<" and the first letter of E(OR), E(OH), Q(SO_DATE), B(AND),
     // M(ODE) or C(ALL); once all four fields are found only "<E" still matters. A tag never
     // reaches past the end of the line, where the record text holds a blank.
-    const std::string_view letters = tagsFound_ == kFieldCount ? "E" : "EQBMC";
     if (!line.empty()) {
-        scan::forEachTagStart(line.data(), lineEnd - 1, letters, [&](const char* at) {
-            const std::string_view rest(at, lineEnd - at);
-            switch (at[1] & ~0x20) {  // the letter in capitals
-                case 'E':
-                    complete = complete || startsWithInCapitals(rest, "<EOR>");
-                    header = header || rest.starts_with("<EOH>");
-                    break;
-                case 'Q':
-                    noteTag(kDate, rest, at);
-                    break;
-                case 'B':
-                    noteTag(kBand, rest, at);
-                    break;
-                case 'M':
-                    noteTag(kMode, rest, at);
-                    break;
-                case 'C':
-                    noteTag(kCall, rest, at);
-                    break;
-            }
+        const char* from = line.data();
+        const char* const scanEnd = lineEnd - 1;
+        if (tagsFound_ < kFieldCount) {
+            from = scan::forEachTagStart(from, scanEnd, "EQBMC", [&](const char* at) {
+                visit(at);
+                return tagsFound_ < kFieldCount;
+            });
+        }
+        scan::forEachTagStart(from, scanEnd, "E", [&](const char* at) {
+            visit(at);
+            return true;
         });
     }
     if (header) {
@@ -95,7 +99,7 @@ bool AdifRecord::addLine(std::string_view line) {
     return complete;
 }
 
-std::string AdifRecord::logLine() const {
+void AdifRecord::appendLogLine(std::string& line) const {
     // A record of one line is read where it lies, without the blank that follows it in the
     // record text; a value that reaches the end of the line ends as at that blank.
     const bool oneLine = inPlace_;
@@ -109,8 +113,9 @@ std::string AdifRecord::logLine() const {
         }
         return text.substr(close + 1);
     };
-    auto wordValue = [&](Field field) { return toCapitals(word(rawValue(field).value_or(""))); };
-    std::string line;
+    auto wordValue = [&](Field field, std::size_t length = std::string_view::npos) {
+        return toCapitals(word(rawValue(field).value_or("")).substr(0, length));
+    };
     if (tags_[kDate] != kNotFound) {
         std::string date;
         if (const std::optional<std::string_view> value = rawValue(kDate)) {
@@ -130,9 +135,8 @@ std::string AdifRecord::logLine() const {
         line += "  .";
     }
     if (tags_[kCall] != kNotFound) {
-        line += wordValue(kCall).substr(0, kCallLength);
+        line += wordValue(kCall, kCallLength);
     }
-    return line;
 }
 
 }  // namespace tarnwick

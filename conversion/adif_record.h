@@ -12,17 +12,17 @@ namespace tarnwick {
 // the header; a line that holds "<EOR>" in any case completes the record. Tags are matched in
 // capitals, so their case in the file does not matter.
 //
-// A record that begins and ends on one line is not copied: logLine() must then be called before
-// the storage of that line changes (before the next read from the file).
+// A record that begins and ends on one line is not copied: appendLogLine() must then be called
+// before the storage of that line changes (before the next read from the file).
 class AdifRecord {
   public:
     void clear();
     bool empty() const { return text_.empty() && !inPlace_; }
     // Appends a line; true when the line completes the record.
     bool addLine(std::string_view line);
-    // The LOG line of the record: the date, band, mode and call parts of those fields that
-    // the record holds, each field found by the first occurrence of its tag opening.
-    std::string logLine() const;
+    // Appends the LOG line of the record: the date, band, mode and call parts of those fields
+    // that the record holds, each field found by the first occurrence of its tag opening.
+    void appendLogLine(std::string& line) const;
 
   private:
     enum Field { kDate, kBand, kMode, kCall, kFieldCount };

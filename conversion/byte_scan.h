@@ -67,10 +67,13 @@ inline std::int64_t countLineBreaks(const char* begin, const char* end) {
     return count;
 }
 
-// Calls visit(p) for every "<" in [begin, end) whose next byte, in capitals, is one of the
-// (at most five) letters given in capitals; p[1] must be readable for every p in the range.
+// Calls visit(p), in order, for every "<" in [begin, end) whose next byte, in capitals, is one
+// of the (one to five) letters given in capitals, as long as visit returns true. Returns where
+// the scan stopped: just after the "<" for which visit returned false, or end. p[1] must be
+// readable for every p in the range.
 template <typename Visit>
-void forEachTagStart(const char* begin, const char* end, std::string_view letters, Visit&& visit) {
+const char* forEachTagStart(const char* begin, const char* end, std::string_view letters,
+                            Visit&& visit) {
     auto wanted = [letters](char next) {
         const char upper = next >= 'a' && next <= 'z' ? static_cast<char>(next - 'a' + 'A') : next;
         for (const char letter : letters) {
@@ -84,9 +87,9 @@ void forEachTagStart(const char* begin, const char* end, std::string_view letter
 #ifdef TARNWICK_SSE2
     const __m128i open = _mm_set1_epi8('<'), toUpper = _mm_set1_epi8(static_cast<char>(0xDF));
     __m128i vLetters[5];
-    for (int i = 0; i < 5; ++i) {
-        // "<" never equals a byte with bit 5 cleared: it stands for a letter not given.
-        vLetters[i] = _mm_set1_epi8(i < static_cast<int>(letters.size()) ? letters[i] : '<');
+    const std::size_t letterCount = letters.size() < 5 ? letters.size() : 5;
+    for (std::size_t i = 0; i < letterCount; ++i) {
+        vLetters[i] = _mm_set1_epi8(letters[i]);
     }
     for (; end - p >= static_cast<std::ptrdiff_t>(kBlock); p += kBlock) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
@@ -98,23 +101,24 @@ void forEachTagStart(const char* begin, const char* end, std::string_view letter
         const __m128i next =
             _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1)), toUpper);
         __m128i hit = _mm_cmpeq_epi8(next, vLetters[0]);
-        for (int i = 1; i < 5; ++i) {
+        for (std::size_t i = 1; i < letterCount; ++i) {
             hit = _mm_or_si128(hit, _mm_cmpeq_epi8(next, vLetters[i]));
         }
         for (unsigned mask = opens & static_cast<unsigned>(_mm_movemask_epi8(hit)); mask != 0;
              mask &= mask - 1) {
             const char* at = p + std::countr_zero(mask);
-            if (wanted(at[1])) {
-                visit(at);
+            if (wanted(at[1]) && !visit(at)) {
+                return at + 1;
             }
         }
     }
 #endif
     for (; p != end; ++p) {
-        if (*p == '<' && wanted(p[1])) {
-            visit(p);
+        if (*p == '<' && wanted(p[1]) && !visit(p)) {
+            return p + 1;
         }
     }
+    return end;
 }
 
 }  // namespace tarnwick::scan

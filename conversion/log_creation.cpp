@@ -43,7 +43,8 @@ void convertRecords(LineReader& adif, OutputFile& log, ProgressGuard& progress) 
             complete = record.addLine(line) || adif.atEnd();
         }
         if (!record.empty()) {
-            logLine = record.logLine();
+            logLine.clear();
+            record.appendLogLine(logLine);
             logLine += "\r\n";
             progress.step(linesRead);
             log.write(logLine);
