@@ -6,6 +6,7 @@
 
 #include "app/Unit1.h"
 #include "app/Unit3.h"
+#include "app/startup.h"
 #include "config/Unit4.h"
 #include "conversion/Unit2.h"
 #include "conversion/log_creation.h"
@@ -295,12 +296,7 @@ class MainWindowTest : public QObject {
                               FormFTP->windowTitle(), FormFTP->windowTitle(),
                               FormKonfFTP->windowTitle(), FormKonfFTP->windowTitle()}));
         QVERIFY(!FormInfo->isVisible());
-        for (QDialog* window : std::initializer_list<QDialog*>{FormInfo, FormFTP, FormKonfFTP}) {
-            delete window;
-        }
-        FormInfo = nullptr;
-        FormFTP = nullptr;
-        FormKonfFTP = nullptr;
+        tarnwick::app::destroyWindows();
     }
 
     void exitCommandsEndTheProgram_data() {
