@@ -116,9 +116,9 @@ void TFormKonfFTP::pickAdifFile(int slot) {
         OpenDialog1->selectFile(lastChosenFile_);
     }
     if (OpenDialog1->exec() == QDialog::Accepted && !OpenDialog1->selectedFiles().isEmpty()) {
-        lastChosenFile_ = QDir::toNativeSeparators(OpenDialog1->selectedFiles().constFirst());
-        const QString folder = QFileInfo(OpenDialog1->selectedFiles().constFirst()).absolutePath();
-        QDir::setCurrent(folder);
+        const QString chosen = OpenDialog1->selectedFiles().constFirst();
+        lastChosenFile_ = QDir::toNativeSeparators(chosen);
+        QDir::setCurrent(QFileInfo(chosen).absolutePath());
     }
     const QString& file = lastChosenFile_;
     if (file.isEmpty()) {

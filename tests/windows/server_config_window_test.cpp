@@ -56,10 +56,7 @@ class ServerConfigWindowTest : public QObject {
 
     void layoutAsDesigned() {
         TFormKonfFTP window;
-        QCOMPARE(window.windowTitle(), QStringLiteral("  Konfiguracja serwerów FTP"));
-        QCOMPARE(window.size(), QSize(763, 278));
-        QCOMPARE(window.minimumSize(), window.maximumSize());
-        verifyCaptionsFit(window);
+        verifyFrame(window, "  Konfiguracja serwerów FTP", QSize(763, 278));
         for (int i = 0; i < kConfigKeyCount; ++i) {
             const int slot = i % kSlotCount;
             QCOMPARE(box(window, i)->geometry().left(), 116 + 160 * slot);

@@ -15,7 +15,6 @@
 #include "publish/cp1250.h"
 #include "publish/local_directory.h"
 #include "publish/upload.h"
-#include "tests/support/ftp_test_server.h"
 #include "tests/support/temp_dir.h"
 #include "window_test_support.h"
 
@@ -91,23 +90,6 @@ std::set<std::string> namesIn(const fs::path& dir) {
     return names;
 }
 
-// The window always uploads to port 21, so its test server has to listen there.
-FtpServerOptions onPort21(const fs::path& root) {
-    FtpServerOptions options;
-    options.root = root;
-    options.port = kFtpPort;
-    return options;
-}
-
-#define START_SERVER_ON_PORT_21(server, rootDir)                                             \
-    FtpTestServer server(onPort21(rootDir));                                                 \
-    if (!server.running()) {                                                                 \
-        QSKIP(qPrintable(                                                                    \
-            QStringLiteral("the upload window always connects to port 21, and the test FTP " \
-                           "server could not listen on 127.0.0.1:21: %1")                    \
-                .arg(QString::fromStdString(server.error()))));                              \
-    }
-
 }  // namespace
 
 class UploadWindowTest : public QObject {
@@ -122,10 +104,7 @@ class UploadWindowTest : public QObject {
 
     void layoutAsDesigned() {
         TFormFTP window;
-        QCOMPARE(window.windowTitle(), QStringLiteral("  Przesyłanie plików tekstowych na serwer"));
-        QCOMPARE(window.size(), QSize(351, 409));
-        QCOMPARE(window.minimumSize(), window.maximumSize());
-        verifyCaptionsFit(window);
+        verifyFrame(window, "  Przesyłanie plików tekstowych na serwer", QSize(351, 409));
 
         auto* tryb = control<QComboBox>(window, "Tryb");
         QCOMPARE(tryb->currentText(), QStringLiteral("1"));
@@ -215,7 +194,7 @@ class UploadWindowTest : public QObject {
             const std::string name = std::string(1, *c) + ".TXT";
             QCOMPARE(readBytes(remote.path() / "logs" / name), readBytes(local.path() / name));
         }
-        const auto commands = server.commands();
+        const auto commands = server->commands();
         QVERIFY(std::count(commands.begin(), commands.end(), "PASV") +
                     std::count(commands.begin(), commands.end(), "EPSV") ==
                 36);

@@ -3,6 +3,7 @@
 // Small helpers shared by the tests of the upload and server configuration windows.
 
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
@@ -10,10 +11,13 @@
 #include <QTest>
 #include <QWidget>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "config/configuration.h"
 #include "config/executable_dir.h"
+#include "publish/upload.h"
+#include "tests/support/ftp_test_server.h"
 
 namespace tarnwick::test {
 
@@ -59,7 +63,7 @@ inline QString qstr(const std::filesystem::path& path) {
 }
 
 // Every label's and button's caption fits its control in the window font, so nothing is cut
-// off on the screen. `extra` is the room a button needs beside its caption (frame, icon).
+// off on the screen; a button needs a little room beside its caption for its frame and icon.
 inline void verifyCaptionsFit(const QWidget& window) {
     for (const QLabel* label : window.findChildren<QLabel*>()) {
         if (label->window() != &window) {
@@ -84,4 +88,39 @@ inline void verifyCaptionsFit(const QWidget& window) {
     }
 }
 
+// The window's caption, its client size that cannot be changed, and captions that fit.
+inline void verifyFrame(const QWidget& window, const char* caption, QSize size) {
+    QCOMPARE(window.windowTitle(), QString::fromUtf8(caption));
+    QCOMPARE(window.size(), size);
+    QCOMPARE(window.minimumSize(), size);
+    QCOMPARE(window.maximumSize(), size);
+    verifyCaptionsFit(window);
+}
+
+// The upload window always uploads to port 21, so its test server has to listen there. Another
+// test run on the same machine may hold the port for a while: the start is tried again for up
+// to 20 seconds.
+inline std::unique_ptr<FtpTestServer> startServerOnPort21(const std::filesystem::path& root) {
+    FtpServerOptions options;
+    options.root = root;
+    options.port = kFtpPort;
+    auto server = std::make_unique<FtpTestServer>(options);
+    QDeadlineTimer deadline(20000);
+    while (!server->running() && !deadline.hasExpired()) {
+        QTest::qWait(500);
+        server.reset();
+        server = std::make_unique<FtpTestServer>(options);
+    }
+    return server;
+}
+
 }  // namespace tarnwick::test
+
+#define START_SERVER_ON_PORT_21(server, rootDir)                                             \
+    const auto server = tarnwick::test::startServerOnPort21(rootDir);                        \
+    if (!server->running()) {                                                                \
+        QSKIP(qPrintable(                                                                    \
+            QStringLiteral("the upload window always connects to port 21, and the test FTP " \
+                           "server could not listen on 127.0.0.1:21: %1")                    \
+                .arg(QString::fromStdString(server->error()))));                             \
+    }

@@ -1,0 +1,116 @@
+// The whole road through the windows, as a new user takes it: configure station slot 1, pick
+// the ADIF file, create and split the LOG file, upload the 36 TXT files with slot 1's values and
+// close the upload window, which saves "FTP.log".
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTimer>
+#include <QtTest>
+#include <filesystem>
+#include <functional>
+
+#include "app/Unit1.h"
+#include "app/startup.h"
+#include "config/Unit4.h"
+#include "conversion/log_creation.h"
+#include "conversion/log_splitting.h"
+#include "modal_helpers.h"
+#include "publish/FTPUnit.h"
+#include "tests/support/temp_dir.h"
+#include "window_test_support.h"
+
+namespace fs = std::filesystem;
+using namespace tarnwick;
+using namespace tarnwick::test;
+
+namespace {
+
+const char kAdif[] =
+    "Log of SP9ZZZ <ADIF_VER:5>2.2.0 <EOH>\r\n"
+    "<QSO_DATE:8>20090115 <BAND:3>20M <MODE:3>SSB <CALL:5>SP9AB <EOR>\r\n"
+    "<QSO_DATE:8>20090116 <BAND:3>40M <MODE:2>CW <CALL:4>DL1X <EOR>\r\n"
+    "<QSO_DATE:8>20090117 <BAND:3>80M <MODE:3>SSB <CALL:5>9A1AA <EOR>\r\n"
+    "<QSO_DATE:8>20090118 <BAND:3>20M <MODE:3>SSB <CALL:6>SP9ABC <EOR>\r\n";
+
+// Answers the next modal window (a long-lived window that a command shows) by running `steps`
+// inside its event loop, so that the message boxes and dialogs the steps open are answered by
+// the watcher as they come.
+void answerWindowWith(ModalWatcher& watcher, std::function<void(QDialog&)> steps) {
+    watcher.answerDialog([steps = std::move(steps)](QDialog& dialog) {
+        QTimer::singleShot(0, &dialog, [&dialog, steps] { steps(dialog); });
+    });
+}
+
+}  // namespace
+
+class WholeRoadTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void adifFileToTheWebServer() {
+        TempDir remote;
+        fs::create_directories(remote.path() / "logs");
+        START_SERVER_ON_PORT_21(server, remote.path());
+        TempDir station;
+        const fs::path adif = station.path() / "SP9ZZZ.adi";
+        writeBytes(adif, kAdif);
+        const fs::path startDir = fs::current_path();
+        fs::remove(configFilePath(executableDir()));  // a new user
+
+        app::createWindows();
+        QVERIFY(FormGlowna != nullptr && FormFTP != nullptr && FormKonfFTP != nullptr);
+        ModalWatcher watcher;
+        watcher.answerFileDialog([&](QFileDialog& dialog) { chooseFile(dialog, qstr(adif)); });
+
+        // The server configuration window: slot 1's server and directory, its ADIF file picked.
+        answerWindowWith(watcher, [](QDialog& window) {
+            control<QLineEdit>(window, "Host1")->setText(QStringLiteral("127.0.0.1"));
+            control<QLineEdit>(window, "KatDoc1")->setText(QStringLiteral("/logs"));
+            click(window, "Log1");
+            click(window, "ZapiszKonf");
+            click(window, "ZamknijFTP");
+        });
+        FormGlowna->KonfFTP->click();
+
+        // The main window: pick the ADIF file, create the LOG file, split it.
+        FormGlowna->Button3->click();
+        FormGlowna->Button1->click();
+        FormGlowna->Button5->click();
+
+        // The upload window: slot 1's entries of the three lists, user name and password.
+        answerWindowWith(watcher, [](QDialog& window) {
+            for (const char* list : {"HostName", "KatFTP", "KatLocal"}) {
+                control<QComboBox>(window, list)->setCurrentIndex(0);
+            }
+            control<QLineEdit>(window, "Username")->setText(QStringLiteral("ham"));
+            control<QLineEdit>(window, "Pass")->setText(QStringLiteral("secret"));
+            click(window, "WyslijPliki");
+            click(window, "BitBtn1");
+        });
+        FormGlowna->WyslijFTP->click();
+
+        QStringList texts;
+        for (const MessageBoxSeen& box : watcher.boxes()) {
+            texts << box.text;
+        }
+        QCOMPARE(texts,
+                 (QStringList{QString::fromUtf8(kConfigSaved), QString::fromUtf8(kLogCreated),
+                              QString::fromUtf8(kSplitDone)}));
+        QCOMPARE(watcher.captions().size(), 7);  // 3 boxes, 2 file dialogs, 2 windows
+
+        for (const char* c = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ"; *c != '\0'; ++c) {
+            const std::string name = std::string(1, *c) + ".TXT";
+            QVERIFY2(fs::exists(remote.path() / "logs" / name), name.c_str());
+            QCOMPARE(readBytes(remote.path() / "logs" / name), readBytes(station.path() / name));
+        }
+        QVERIFY(readBytes(remote.path() / "logs" / "S.TXT").find("SP9ABC") != std::string::npos);
+        const std::string log = readBytes(station.path() / "FTP.log");
+        QCOMPARE(std::count(log.begin(), log.end(), '\n'), 76);
+
+        app::destroyWindows();
+        fs::current_path(startDir);
+    }
+};
+
+QTEST_MAIN(WholeRoadTest)
+#include "whole_road_test.moc"
