@@ -19,7 +19,8 @@ bool startsWithInCapitals(std::string_view text, std::string_view pattern) {
     }
     for (std::size_t i = 0; i < pattern.size(); ++i) {
         const char c = text[i];
-        if ((c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c) != pattern[i]) {
+        const char p = pattern[i];
+        if (c != p && !(p >= 'A' && p <= 'Z' && c == p - 'A' + 'a')) {
             return false;
         }
     }
