@@ -27,8 +27,13 @@ namespace {
 const QString kAdifFilter = QStringLiteral("ADIF file (*.ADI)");
 const QString kHelpFileName = QStringLiteral("Tarnwick.chm");
 
-QString fromUtf8(const std::string& text) {
-    return QString::fromStdString(text);
+// Shows one of the long-lived windows modally; what the showing returns is not used.
+void showModally(QWidget* owner, QDialog* window) {
+    tarnwick::ui::runGuarded(owner, [window] {
+        if (window != nullptr) {
+            window->exec();
+        }
+    });
 }
 }  // namespace
 
@@ -40,25 +45,22 @@ TFormGlowna::TFormGlowna(QWidget* parent) : QMainWindow(parent) {
     OpenDialog1->setOption(QFileDialog::DontUseNativeDialog);
     OpenDialog1->setFileMode(QFileDialog::ExistingFile);
 
-    const auto bind = [this](auto* control, auto signal, void (TFormGlowna::*handler)()) {
-        connect(control, signal, this, handler);
-    };
-    bind(Button3, &QPushButton::clicked, &TFormGlowna::WybierzADIF1Click);
-    bind(WybierzAdif, &QToolButton::clicked, &TFormGlowna::WybierzADIF1Click);
-    bind(Button1, &QPushButton::clicked, &TFormGlowna::Button1click);
-    bind(TworzLOG, &QToolButton::clicked, &TFormGlowna::Button1click);
-    bind(Button5, &QPushButton::clicked, &TFormGlowna::Button5Click);
-    bind(Sortlog, &QToolButton::clicked, &TFormGlowna::Button5Click);
-    bind(WyslijFTP, &QPushButton::clicked, &TFormGlowna::WyslijFTPClick);
-    bind(TransferFTP, &QToolButton::clicked, &TFormGlowna::WyslijFTPClick);
-    bind(KonfFTP, &QToolButton::clicked, &TFormGlowna::KonfiguracjaFTP1Click);
-    bind(KonfiguracjaFTP1, &QAction::triggered, &TFormGlowna::KonfiguracjaFTP1Click);
-    bind(Info, &QToolButton::clicked, &TFormGlowna::About1Click);
-    bind(About1, &QAction::triggered, &TFormGlowna::About1Click);
-    bind(Pomoc, &QToolButton::clicked, &TFormGlowna::OpisClick);
-    bind(Opis, &QAction::triggered, &TFormGlowna::OpisClick);
-    bind(BitBtn1, &QPushButton::clicked, &TFormGlowna::BitBtn1Click);
-    bind(Exit1, &QAction::triggered, &TFormGlowna::Exit1Click);
+    connect(Button3, &QPushButton::clicked, this, &TFormGlowna::WybierzADIF1Click);
+    connect(WybierzAdif, &QToolButton::clicked, this, &TFormGlowna::WybierzADIF1Click);
+    connect(Button1, &QPushButton::clicked, this, &TFormGlowna::Button1click);
+    connect(TworzLOG, &QToolButton::clicked, this, &TFormGlowna::Button1click);
+    connect(Button5, &QPushButton::clicked, this, &TFormGlowna::Button5Click);
+    connect(Sortlog, &QToolButton::clicked, this, &TFormGlowna::Button5Click);
+    connect(WyslijFTP, &QPushButton::clicked, this, &TFormGlowna::WyslijFTPClick);
+    connect(TransferFTP, &QToolButton::clicked, this, &TFormGlowna::WyslijFTPClick);
+    connect(KonfFTP, &QToolButton::clicked, this, &TFormGlowna::KonfiguracjaFTP1Click);
+    connect(KonfiguracjaFTP1, &QAction::triggered, this, &TFormGlowna::KonfiguracjaFTP1Click);
+    connect(Info, &QToolButton::clicked, this, &TFormGlowna::About1Click);
+    connect(About1, &QAction::triggered, this, &TFormGlowna::About1Click);
+    connect(Pomoc, &QToolButton::clicked, this, &TFormGlowna::OpisClick);
+    connect(Opis, &QAction::triggered, this, &TFormGlowna::OpisClick);
+    connect(BitBtn1, &QPushButton::clicked, this, &TFormGlowna::BitBtn1Click);
+    connect(Exit1, &QAction::triggered, this, &TFormGlowna::Exit1Click);
     Edit1->installEventFilter(this);
     Button3->setFocus();
 
@@ -83,9 +85,9 @@ bool TFormGlowna::eventFilter(QObject* watched, QEvent* event) {
     if (watched == Edit1 && event->type() == QEvent::KeyPress) {
         const auto* press = static_cast<QKeyEvent*>(event);
         const bool enter = press->key() == Qt::Key_Return || press->key() == Qt::Key_Enter;
-        QChar key = enter ? QChar(13) : (press->text().isEmpty() ? QChar() : press->text()[0]);
+        QChar key = enter ? QChar(13) : (press->text().isEmpty() ? QChar() : press->text().front());
         if (key.isNull()) {
-            return false;
+            return false;  // not a character (an arrow, a shift): the handler does not see it
         }
         Edit1KeyPress(key);
         return key.isNull();  // a consumed key goes no further
@@ -122,16 +124,16 @@ void TFormGlowna::Button1click() {
             Edit1->text().toStdString(), tarnwick::ui::progressWindowFactory());
         switch (result.outcome) {
             case tarnwick::LogCreationResult::Outcome::NoAdifPath:
-                tarnwick::ui::showRefusal(this, fromUtf8(tarnwick::kNoAdifSelected));
+                tarnwick::ui::showRefusal(this, QString::fromUtf8(tarnwick::kNoAdifSelected));
                 break;
             case tarnwick::LogCreationResult::Outcome::AdifNotFound:
-                tarnwick::ui::showRefusal(this, fromUtf8(result.message));
+                tarnwick::ui::showRefusal(this, QString::fromStdString(result.message));
                 break;
             case tarnwick::LogCreationResult::Outcome::Created:
                 if (result.setsEdit2) {
-                    Edit2->setText(fromUtf8(result.logFileName));
+                    Edit2->setText(QString::fromStdString(result.logFileName));
                 }
-                tarnwick::ui::showInformation(this, fromUtf8(tarnwick::kLogCreated));
+                tarnwick::ui::showInformation(this, QString::fromUtf8(tarnwick::kLogCreated));
                 break;
         }
     });
@@ -143,44 +145,32 @@ void TFormGlowna::Button5Click() {
             Edit2->text().toStdString(), pickedAdifFile_.toStdString(),
             std::filesystem::current_path(), tarnwick::ui::progressWindowFactory());
         if (result.outcome == tarnwick::SplitResult::Outcome::NoLogFile) {
-            tarnwick::ui::showRefusal(this, fromUtf8(tarnwick::kNoLogFile));
+            tarnwick::ui::showRefusal(this, QString::fromUtf8(tarnwick::kNoLogFile));
         } else {
-            tarnwick::ui::showInformation(this, fromUtf8(tarnwick::kSplitDone),
+            tarnwick::ui::showInformation(this, QString::fromUtf8(tarnwick::kSplitDone),
                                           QStringLiteral("Informacja.."));
         }
     });
 }
 
 void TFormGlowna::WyslijFTPClick() {
-    tarnwick::ui::runGuarded(this, [] {
-        if (FormFTP != nullptr) {
-            FormFTP->exec();
-        }
-    });
+    showModally(this, FormFTP);
 }
 
 void TFormGlowna::KonfiguracjaFTP1Click() {
-    tarnwick::ui::runGuarded(this, [] {
-        if (FormKonfFTP != nullptr) {
-            FormKonfFTP->exec();
-        }
-    });
+    showModally(this, FormKonfFTP);
 }
 
 void TFormGlowna::About1Click() {
-    tarnwick::ui::runGuarded(this, [] {
-        if (FormInfo != nullptr) {
-            FormInfo->exec();
-        }
-    });
+    showModally(this, FormInfo);
 }
 
 // Opens "Tarnwick.chm" beside the executable with the desktop's viewer; when it is missing,
 // nothing is shown.
 void TFormGlowna::OpisClick() {
     tarnwick::ui::runGuarded(this, [] {
-        const QString helpFile =
-            QDir(fromUtf8(tarnwick::executableDir().string())).filePath(kHelpFileName);
+        const QString helpFile = QDir(QString::fromStdString(tarnwick::executableDir().string()))
+                                     .filePath(kHelpFileName);
         if (QFileInfo(helpFile).isFile()) {
             QDesktopServices::openUrl(QUrl::fromLocalFile(helpFile));
         }

@@ -16,8 +16,8 @@ class TFormPasek : public QWidget, public Ui::TFormPasek {
     void setMaximum(int maximum);
     // Sets the bar's position; nothing is drawn until repaintBar().
     void setPosition(int position);
-    // Draws the bar at once, without the event loop, when its look has changed since it was
-    // last drawn: a run of a million positions then costs at most a few hundred paints.
+    // Draws the bar at once, without the event loop, when it has visibly moved since it was
+    // last drawn: a run of a million positions then costs a few dozen paints, not a million.
     void repaintBar();
 
   protected:

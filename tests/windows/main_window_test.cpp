@@ -94,6 +94,9 @@ class MainWindowTest : public QObject {
 
         QTest::keyClick(form.Edit1, Qt::Key_X);  // other keys reach the edit box
         QVERIFY(form.Edit1->text().endsWith(QLatin1Char('x')));
+        const int cursor = form.Edit1->cursorPosition();
+        QTest::keyClick(form.Edit1, Qt::Key_Left);
+        QCOMPARE(form.Edit1->cursorPosition(), cursor - 1);
     }
 
     void logCreationRefusals_data() {
