@@ -1,7 +1,6 @@
 // tarnwick-cli log ADIF_PATH: LOG creation, as the main window runs it for the path in Edit1.
 #include <iostream>
 
-#include "cli/command.h"
 #include "cli/command_args.h"
 #include "cli/terminal_progress.h"
 #include "conversion/log_creation.h"
@@ -10,18 +9,11 @@ namespace tarnwick::cli {
 
 namespace {
 int runLog(const std::vector<std::string>& args) {
-    const auto parsed = parseCommandArgs(args, {});
-    if (const auto* error = std::get_if<std::string>(&parsed)) {
-        return usageError("log: " + *error);
+    const auto parsed = parseOneOperandCommand("log", args, {}, "ADIF_PATH");
+    if (const int* exitCode = std::get_if<int>(&parsed)) {
+        return *exitCode;
     }
     const CommandArgs& command = std::get<CommandArgs>(parsed);
-    if (command.help) {
-        printUsage(true);
-        return kExitOk;
-    }
-    if (command.operands.size() != 1) {
-        return usageError("log: expected one ADIF_PATH");
-    }
 
     const LogCreationResult result = createLogFile(command.operands[0], terminalProgress());
     if (result.outcome != LogCreationResult::Outcome::Created) {

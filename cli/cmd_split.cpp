@@ -2,7 +2,6 @@
 // current directory, as the main window runs it for the LOG file in Edit2.
 #include <iostream>
 
-#include "cli/command.h"
 #include "cli/command_args.h"
 #include "cli/terminal_progress.h"
 #include "conversion/log_splitting.h"
@@ -11,18 +10,11 @@ namespace tarnwick::cli {
 
 namespace {
 int runSplit(const std::vector<std::string>& args) {
-    const auto parsed = parseCommandArgs(args, {"--adif"});
-    if (const auto* error = std::get_if<std::string>(&parsed)) {
-        return usageError("split: " + *error);
+    const auto parsed = parseOneOperandCommand("split", args, {"--adif"}, "LOG_PATH");
+    if (const int* exitCode = std::get_if<int>(&parsed)) {
+        return *exitCode;
     }
     const CommandArgs& command = std::get<CommandArgs>(parsed);
-    if (command.help) {
-        printUsage(true);
-        return kExitOk;
-    }
-    if (command.operands.size() != 1) {
-        return usageError("split: expected one LOG_PATH");
-    }
 
     // Without --adif the LOG file itself sizes the progress bar.
     const std::string& logPath = command.operands[0];

@@ -2,8 +2,11 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
+
+#include "cli/command.h"
 
 namespace tarnwick::cli {
 
@@ -63,6 +66,27 @@ inline std::variant<CommandArgs, std::string> parseCommandArgs(
         }
     }
     return parsed;
+}
+
+// Parses the arguments of `command`, which takes one operand named `operandName`. Gives the
+// arguments, or the exit code when the command is to end at once: after printing the usage for
+// --help, or after a usage error.
+inline std::variant<CommandArgs, int> parseOneOperandCommand(
+    std::string_view command, const std::vector<std::string>& args,
+    const std::vector<std::string_view>& optionNames, std::string_view operandName) {
+    auto parsed = parseCommandArgs(args, optionNames);
+    if (const std::string* error = std::get_if<std::string>(&parsed)) {
+        return usageError(std::string(command) + ": " + *error);
+    }
+    CommandArgs& arguments = std::get<CommandArgs>(parsed);
+    if (arguments.help) {
+        printUsage(true);
+        return kExitOk;
+    }
+    if (arguments.operands.size() != 1) {
+        return usageError(std::string(command) + ": expected one " + std::string(operandName));
+    }
+    return std::move(arguments);
 }
 
 }  // namespace tarnwick::cli

@@ -19,7 +19,8 @@ bool startsWithInCapitals(std::string_view text, std::string_view pattern) {
     }
     for (std::size_t i = 0; i < pattern.size(); ++i) {
         const char c = text[i];
-        if ((c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c) != pattern[i]) {
+        const char p = pattern[i];
+        if (c != p && !(p >= 'A' && p <= 'Z' && c == p - 'A' + 'a')) {
             return false;
         }
     }
@@ -113,29 +114,32 @@ void AdifRecord::appendLogLine(std::string& line) const {
         }
         return text.substr(close + 1);
     };
-    auto wordValue = [&](Field field, std::size_t length = std::string_view::npos) {
-        return toCapitals(word(rawValue(field).value_or("")).substr(0, length));
+    auto wordOf = [&](Field field) { return word(rawValue(field).value_or("")); };
+    // Appends the code that `make` gives for the value (and `more`) in capitals: they are put
+    // in capitals at the end of the line, then replaced by their code.
+    auto appendCode = [&line](std::string_view value, std::string_view more, auto make) {
+        const std::size_t start = line.size();
+        appendCapitals(line, value);
+        line += more;
+        const std::string code = make(std::string_view(line).substr(start));
+        line.replace(start, std::string::npos, code);
     };
     if (tags_[kDate] != kNotFound) {
-        std::string date;
-        if (const std::optional<std::string_view> value = rawValue(kDate)) {
-            date = toCapitals(value->substr(0, kDateLength));
-            if (oneLine && date.size() < kDateLength) {
-                date += ' ';
-            }
-        }
-        line += datePart(date);
+        const std::optional<std::string_view> value = rawValue(kDate);
+        const std::string_view date = value.value_or("").substr(0, kDateLength);
+        const bool reachesBlank = oneLine && value && date.size() < kDateLength;
+        appendCode(date, reachesBlank ? " " : "", datePart);
     }
     if (tags_[kBand] != kNotFound) {
-        line += bandCode(wordValue(kBand));
+        appendCode(wordOf(kBand), "", bandCode);
         line += "  ";
     }
     if (tags_[kMode] != kNotFound) {
-        line += modeCode(wordValue(kMode));
+        appendCode(wordOf(kMode), "", modeCode);
         line += "  .";
     }
     if (tags_[kCall] != kNotFound) {
-        line += wordValue(kCall, kCallLength);
+        appendCapitals(line, wordOf(kCall).substr(0, kCallLength));
     }
 }
 

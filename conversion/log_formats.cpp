@@ -32,13 +32,19 @@ std::string_view trimRight(std::string_view text) {
 }  // namespace
 
 std::string toCapitals(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) {
-        if (c >= 'a' && c <= 'z') {
-            c = static_cast<char>(c - 'a' + 'A');
+    std::string out;
+    appendCapitals(out, text);
+    return out;
+}
+
+void appendCapitals(std::string& out, std::string_view text) {
+    const std::size_t start = out.size();
+    out += text;
+    for (auto it = out.begin() + static_cast<std::ptrdiff_t>(start); it != out.end(); ++it) {
+        if (*it >= 'a' && *it <= 'z') {
+            *it = static_cast<char>(*it - 'a' + 'A');
         }
     }
-    return out;
 }
 
 std::string bandCode(std::string_view bandValue) {

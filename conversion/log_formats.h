@@ -11,6 +11,8 @@ inline constexpr std::string_view kInitials = "0123456789ABCDEFGHIJKLMNOPQRSTUVW
 
 // ASCII capitals: only a-z become A-Z; every other byte stays as it is.
 std::string toCapitals(std::string_view text);
+// The same, appended to `out`.
+void appendCapitals(std::string& out, std::string_view text);
 
 // Band code (three characters) from a BAND value in capitals.
 std::string bandCode(std::string_view bandValue);

@@ -11,6 +11,7 @@ packages=(
     python3-pyftpdlib
     xvfb xauth
     clang libclang-rt-dev
+    time
     fonts-liberation fonts-dejavu-core
 )
 
