@@ -109,9 +109,8 @@ void TFormGlowna::WybierzADIF1Click() {
         OpenDialog1->selectFile(pickedAdifFile_);
         if (OpenDialog1->exec() == QDialog::Accepted && !OpenDialog1->selectedFiles().isEmpty()) {
             pickedAdifFile_ = QDir::toNativeSeparators(OpenDialog1->selectedFiles().first());
-            // Like the open dialogs of the desktop this program comes from, a confirmed choice
-            // makes the chosen file's folder the current directory: LOG splitting writes its
-            // TXT files there.
+            // Qt's dialog leaves the current directory alone; here a confirmed choice makes the
+            // chosen file's folder current, and LOG splitting writes its TXT files there.
             QDir::setCurrent(QFileInfo(pickedAdifFile_).absolutePath());
         }
         Edit1->setText(pickedAdifFile_);
