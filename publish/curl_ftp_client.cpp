@@ -1,7 +1,7 @@
-// The FTP client of the upload, on libcurl's easy interface. One easy handle keeps the control
-// connection open between the operations; every store names the remote directory in its URL
-// (one CWD with the whole text), so that a connection libcurl has to open anew can only ever
-// store into the directory the upload changed to.
+// The FTP client of the upload, on libcurl. One easy handle, driven through one multi handle that
+// holds the control connection open between the operations; every store names the remote directory
+// in its URL (one CWD with the whole text), so that a connection libcurl has to open anew can only
+// ever store into the directory the upload changed to.
 
 #include <curl/curl.h>
 #include <sys/stat.h>
@@ -30,6 +30,11 @@ constexpr long kConnectTimeoutSeconds = 30;
 constexpr long kReplyTimeoutSeconds = 60;     // every reply of the server
 constexpr long kTransferStallSeconds = 60;    // a data connection that moves no byte
 constexpr long kAcceptTimeoutMs = 60 * 1000;  // the server connecting back in active mode
+// The longest the client sleeps between two looks at a request in progress. libcurl 7.88 at
+// times forgets to wake itself after a passive-mode reply and sleeps its full second before it
+// opens the data connection; waking at least this often keeps a 36-file upload from taking
+// half a minute on such a server.
+constexpr int kLongestWaitMs = 10;
 
 // One reply of the server and the command it answers ("" for the greeting).
 struct Reply {
@@ -108,6 +113,7 @@ class CurlFtpClient final : public FtpClient {
     void releaseHandle();
     // Runs one request on the handle; the replies it received are in replies_ afterwards.
     CURLcode perform(const std::string& path);
+    CURLcode runTransfer();
     std::string failureText(CURLcode code) const;
     void raise(const std::function<void()>& event);
 
@@ -123,6 +129,7 @@ class CurlFtpClient final : public FtpClient {
     bool passive_ = true;
 
     CURL* curl_ = nullptr;
+    CURLM* multi_ = nullptr;  // owns the connection: QUIT and close when it is cleaned up
     bool connected_ = false;
     std::string dirInUrl_;  // the escaped remote directory with "/" after it, once changed to
     char errorBuffer_[CURL_ERROR_SIZE] = {};
@@ -141,7 +148,8 @@ class CurlFtpClient final : public FtpClient {
 void CurlFtpClient::newHandle() {
     releaseHandle();
     curl_ = curl_easy_init();
-    if (curl_ == nullptr) {
+    multi_ = curl_multi_init();
+    if (curl_ == nullptr || multi_ == nullptr) {
         throw std::runtime_error("libcurl: cannot create a handle");
     }
     curl_easy_setopt(curl_, CURLOPT_PROTOCOLS_STR, "ftp");
@@ -170,6 +178,10 @@ void CurlFtpClient::newHandle() {
 
 // Ends the use of the handle; libcurl sends QUIT on a control connection that is still open.
 void CurlFtpClient::releaseHandle() {
+    if (multi_ != nullptr) {
+        curl_multi_cleanup(multi_);
+        multi_ = nullptr;
+    }
     if (curl_ != nullptr) {
         curl_easy_cleanup(curl_);
         curl_ = nullptr;
@@ -186,11 +198,42 @@ CURLcode CurlFtpClient::perform(const std::string& path) {
     lastCommand_.clear();
     errorBuffer_[0] = '\0';
     callbackError_ = nullptr;
-    const CURLcode code = curl_easy_perform(curl_);
+    const CURLcode code = runTransfer();
     if (callbackError_) {
         std::rethrow_exception(callbackError_);
     }
     return code;
+}
+
+// Runs the request set on the handle to its end, like curl_easy_perform, but through the multi
+// handle that keeps the connection, waking at least every kLongestWaitMs.
+CURLcode CurlFtpClient::runTransfer() {
+    CURLMcode status = curl_multi_add_handle(multi_, curl_);
+    if (status != CURLM_OK) {
+        return CURLE_FAILED_INIT;
+    }
+    int running = 1;
+    while (status == CURLM_OK) {
+        status = curl_multi_perform(multi_, &running);
+        if (status != CURLM_OK || running == 0) {
+            break;
+        }
+        long timeoutMs = -1;
+        curl_multi_timeout(multi_, &timeoutMs);
+        if (timeoutMs < 0 || timeoutMs > kLongestWaitMs) {
+            timeoutMs = kLongestWaitMs;
+        }
+        status = curl_multi_poll(multi_, nullptr, 0, static_cast<int>(timeoutMs), nullptr);
+    }
+    CURLcode result = status == CURLM_OK ? CURLE_OK : CURLE_RECV_ERROR;
+    int queued = 0;
+    while (CURLMsg* message = curl_multi_info_read(multi_, &queued)) {
+        if (message->msg == CURLMSG_DONE && message->easy_handle == curl_) {
+            result = message->data.result;
+        }
+    }
+    curl_multi_remove_handle(multi_, curl_);
+    return result;
 }
 
 // The server's reply when it refused the last command, else libcurl's account of the failure.
