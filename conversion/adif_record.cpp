@@ -1,5 +1,8 @@
 #include "conversion/adif_record.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <optional>
 
 #include "conversion/byte_scan.h"
@@ -12,28 +15,64 @@ constexpr std::size_t kCallLength = 15;
 constexpr std::size_t kDateLength = 8;
 constexpr std::string_view kTagOpenings[] = {"<QSO_DATE:", "<BAND:", "<MODE:", "<CALL:"};
 
-// Whether `text` begins with `pattern` (given in capitals) once its letters are in capitals.
-bool startsWithInCapitals(std::string_view text, std::string_view pattern) {
-    if (text.size() < pattern.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < pattern.size(); ++i) {
-        const char c = text[i];
-        const char p = pattern[i];
-        if (c != p && !(p >= 'A' && p <= 'Z' && c == p - 'A' + 'a')) {
-            return false;
+// A tag opening of at most 16 bytes, compared eight bytes at a time: a letter of the text
+// matches in either case (only its case bit may differ), every other byte must be equal.
+class TagPattern {
+  public:
+    constexpr explicit TagPattern(std::string_view capitals) : size_(capitals.size()) {
+        for (std::size_t i = 0; i < capitals.size(); ++i) {
+            const char c = capitals[i];
+            bytes_[i] = c;
+            care_[i] = static_cast<char>(c >= 'A' && c <= 'Z' ? ~0x20 : ~0);
         }
     }
-    return true;
-}
+
+    // Whether the text in [at, end) begins with the tag opening.
+    bool isAt(const char* at, const char* end) const {
+        const std::size_t words = (size_ + 7) / 8;
+        if (static_cast<std::size_t>(end - at) < words * 8) {
+            return isAtByBytes(at, end);
+        }
+        for (std::size_t w = 0; w < words; ++w) {
+            if (((load(at + 8 * w) ^ load(bytes_ + 8 * w)) & load(care_ + 8 * w)) != 0) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+  private:
+    static std::uint64_t load(const char* p) {
+        std::uint64_t word;
+        std::memcpy(&word, p, sizeof word);
+        return word;
+    }
+
+    bool isAtByBytes(const char* at, const char* end) const {
+        if (static_cast<std::size_t>(end - at) < size_) {
+            return false;
+        }
+        for (std::size_t i = 0; i < size_; ++i) {
+            if (((at[i] ^ bytes_[i]) & care_[i]) != 0) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    char bytes_[16] = {};
+    char care_[16] = {};  // zero beyond the pattern
+    std::size_t size_;
+};
+
+constexpr TagPattern kFieldPatterns[] = {TagPattern(kTagOpenings[0]), TagPattern(kTagOpenings[1]),
+                                         TagPattern(kTagOpenings[2]), TagPattern(kTagOpenings[3])};
+constexpr TagPattern kEndOfRecord("<EOR>");
 
 // A value that ends at the first blank or "<".
 std::string_view word(std::string_view value) {
-    std::size_t length = 0;
-    while (length < value.size() && value[length] != ' ' && value[length] != '<') {
-        ++length;
-    }
-    return value.substr(0, length);
+    const char* const end = value.data() + value.size();
+    return std::string_view(value.data(), scan::findAnyOf(value.data(), end, ' ', '<', '<'));
 }
 }  // namespace
 
@@ -51,24 +90,30 @@ bool AdifRecord::addLine(std::string_view line) {
     const char* const lineEnd = line.data() + line.size();
     bool complete = false;
     bool header = false;
-    auto noteTag = [&](Field field, std::string_view rest, const char* at) {
-        if (tags_[field] == kNotFound && startsWithInCapitals(rest, kTagOpenings[field])) {
+    auto noteTag = [&](Field field, const char* at) {
+        if (tags_[field] == kNotFound && kFieldPatterns[field].isAt(at, lineEnd)) {
             tags_[field] = base + (at - line.data());
             ++tagsFound_;
         }
     };
     auto visit = [&](const char* at) {
-        const std::string_view rest(at, lineEnd - at);
-        const int letter = at[1] & ~0x20;  // in capitals
-        if (letter == 'E') {
-            complete = complete || startsWithInCapitals(rest, "<EOR>");
-            header = header || rest.starts_with("<EOH>");
-            return;
-        }
-        for (int field = 0; field < kFieldCount; ++field) {
-            if (kTagOpenings[field][1] == letter) {
-                noteTag(static_cast<Field>(field), rest, at);
-            }
+        switch (at[1] & ~0x20) {  // the letter after "<", in capitals
+            case 'E':
+                complete = complete || kEndOfRecord.isAt(at, lineEnd);
+                header = header || std::string_view(at, lineEnd - at).starts_with("<EOH>");
+                break;
+            case 'Q':
+                noteTag(kDate, at);
+                break;
+            case 'B':
+                noteTag(kBand, at);
+                break;
+            case 'M':
+                noteTag(kMode, at);
+                break;
+            case 'C':
+                noteTag(kCall, at);
+                break;
         }
     };
     // Tag openings begin with "<" and the first letter of E(OR), E(OH), Q(SO_DATE), B(AND),
@@ -78,12 +123,12 @@ bool AdifRecord::addLine(std::string_view line) {
         const char* from = line.data();
         const char* const scanEnd = lineEnd - 1;
         if (tagsFound_ < kFieldCount) {
-            from = scan::forEachTagStart(from, scanEnd, "EQBMC", [&](const char* at) {
+            from = scan::forEachTagStart<'E', 'Q', 'B', 'M', 'C'>(from, scanEnd, [&](const char* at) {
                 visit(at);
                 return tagsFound_ < kFieldCount;
             });
         }
-        scan::forEachTagStart(from, scanEnd, "E", [&](const char* at) {
+        scan::forEachTagStart<'E'>(from, scanEnd, [&](const char* at) {
             visit(at);
             return true;
         });
@@ -100,7 +145,7 @@ bool AdifRecord::addLine(std::string_view line) {
     return complete;
 }
 
-void AdifRecord::appendLogLine(std::string& line) const {
+std::size_t AdifRecord::writeLogLine(char* out) const {
     // A record of one line is read where it lies, without the blank that follows it in the
     // record text; a value that reaches the end of the line ends as at that blank.
     const bool oneLine = inPlace_;
@@ -108,39 +153,40 @@ void AdifRecord::appendLogLine(std::string& line) const {
     // The text after the first ">" that follows the tag opening, up to the end of the record;
     // nothing when no ">" follows (the value is then empty).
     auto rawValue = [&](Field field) -> std::optional<std::string_view> {
-        const std::size_t close = text.find('>', tags_[field] + kTagOpenings[field].size());
-        if (close == std::string_view::npos) {
+        const char* const end = text.data() + text.size();
+        const char* const from = text.data() + tags_[field] + kTagOpenings[field].size();
+        const char* const close = scan::findAnyOf(from, end, '>', '>', '>');
+        if (close == end) {
             return std::nullopt;
         }
-        return text.substr(close + 1);
+        return std::string_view(close + 1, end);
     };
     auto wordOf = [&](Field field) { return word(rawValue(field).value_or("")); };
-    // Appends the code that `make` gives for the value (and `more`) in capitals: they are put
-    // in capitals at the end of the line, then replaced by their code.
-    auto appendCode = [&line](std::string_view value, std::string_view more, auto make) {
-        const std::size_t start = line.size();
-        appendCapitals(line, value);
-        line += more;
-        const std::string code = make(std::string_view(line).substr(start));
-        line.replace(start, std::string::npos, code);
-    };
+    char* p = out;
     if (tags_[kDate] != kNotFound) {
         const std::optional<std::string_view> value = rawValue(kDate);
-        const std::string_view date = value.value_or("").substr(0, kDateLength);
-        const bool reachesBlank = oneLine && value && date.size() < kDateLength;
-        appendCode(date, reachesBlank ? " " : "", datePart);
+        std::string_view date = value.value_or("").substr(0, kDateLength);
+        char withBlank[kDateLength];
+        if (oneLine && value && date.size() < kDateLength) {
+            std::copy(date.begin(), date.end(), withBlank);
+            withBlank[date.size()] = ' ';
+            date = std::string_view(withBlank, date.size() + 1);
+        }
+        p += writeDatePart(date, p);
     }
+    auto append = [&p](std::string_view piece) { p = std::copy(piece.begin(), piece.end(), p); };
     if (tags_[kBand] != kNotFound) {
-        appendCode(wordOf(kBand), "", bandCode);
-        line += "  ";
+        p += writeBandCode(wordOf(kBand), p);
+        append("  ");
     }
     if (tags_[kMode] != kNotFound) {
-        appendCode(wordOf(kMode), "", modeCode);
-        line += "  .";
+        p += writeModeCode(wordOf(kMode), p);
+        append("  .");
     }
     if (tags_[kCall] != kNotFound) {
-        appendCapitals(line, wordOf(kCall).substr(0, kCallLength));
+        p += writeCapitals(word(rawValue(kCall).value_or("").substr(0, kCallLength)), p);
     }
+    return static_cast<std::size_t>(p - out);
 }
 
 }  // namespace tarnwick

@@ -12,7 +12,7 @@ namespace tarnwick {
 // the header; a line that holds "<EOR>" in any case completes the record. Tags are matched in
 // capitals, so their case in the file does not matter.
 //
-// A record that begins and ends on one line is not copied: appendLogLine() must then be called
+// A record that begins and ends on one line is not copied: writeLogLine() must then be called
 // before the storage of that line changes (before the next read from the file).
 class AdifRecord {
   public:
@@ -20,9 +20,13 @@ class AdifRecord {
     bool empty() const { return text_.empty() && !inPlace_; }
     // Appends a line; true when the line completes the record.
     bool addLine(std::string_view line);
-    // Appends the LOG line of the record: the date, band, mode and call parts of those fields
-    // that the record holds, each field found by the first occurrence of its tag opening.
-    void appendLogLine(std::string& line) const;
+    // The longest LOG line: a date part of 12 characters, a band part of 5, a mode part of 6
+    // and a call sign of 15.
+    static constexpr std::size_t kMaxLogLine = 38;
+    // Writes the LOG line of the record into `out`, which has room for kMaxLogLine characters,
+    // and returns its length: the date, band, mode and call parts of those fields that the
+    // record holds, each field found by the first occurrence of its tag opening.
+    std::size_t writeLogLine(char* out) const;
 
   private:
     enum Field { kDate, kBand, kMode, kCall, kFieldCount };

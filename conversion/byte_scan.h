@@ -3,6 +3,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #if defined(__SSE2__) || defined(_M_X64)
@@ -68,49 +69,54 @@ inline std::int64_t countLineBreaks(const char* begin, const char* end) {
 }
 
 // Calls visit(p), in order, for every "<" in [begin, end) whose next byte, in capitals, is one
-// of the (one to five) letters given in capitals, as long as visit returns true. Returns where
-// the scan stopped: just after the "<" for which visit returned false, or end. p[1] must be
-// readable for every p in the range.
-template <typename Visit>
-const char* forEachTagStart(const char* begin, const char* end, std::string_view letters,
-                            Visit&& visit) {
-    auto wanted = [letters](char next) {
+// of the Letters (A-Z), as long as visit returns true. Returns where the scan stopped: just
+// after the "<" for which visit returned false, or end. p[1] must be readable for every p in
+// the range.
+template <char... Letters, typename Visit>
+const char* forEachTagStart(const char* begin, const char* end, Visit&& visit) {
+    static_assert(sizeof...(Letters) > 0 && ((Letters >= 'A' && Letters <= 'Z') && ...));
+    auto wanted = [](char next) {
         const char upper = next >= 'a' && next <= 'z' ? static_cast<char>(next - 'a' + 'A') : next;
-        for (const char letter : letters) {
-            if (letter == upper) {
-                return true;
-            }
-        }
-        return false;
+        return ((upper == Letters) || ...);
     };
     const char* p = begin;
 #ifdef TARNWICK_SSE2
+    // Sixty-four bytes a round, their hits gathered into one mask: tags stand a dozen bytes
+    // apart, so a branch for each block of sixteen would go either way at random.
+    constexpr std::ptrdiff_t kRound = 4 * kBlock;
     const __m128i open = _mm_set1_epi8('<'), toUpper = _mm_set1_epi8(static_cast<char>(0xDF));
-    __m128i vLetters[5];
-    const std::size_t letterCount = letters.size() < 5 ? letters.size() : 5;
-    for (std::size_t i = 0; i < letterCount; ++i) {
-        vLetters[i] = _mm_set1_epi8(letters[i]);
-    }
-    for (; end - p >= static_cast<std::ptrdiff_t>(kBlock); p += kBlock) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const unsigned opens = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, open)));
-        if (opens == 0) {
-            continue;
-        }
-        // Clearing bit 5 folds a-z onto A-Z (and some other bytes elsewhere: wanted() decides).
+    // Clearing bit 5 folds a-z onto A-Z; no other byte then equals a capital letter.
+    auto blockHits = [&](const char* block) -> std::uint64_t {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block));
         const __m128i next =
-            _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1)), toUpper);
-        __m128i hit = _mm_cmpeq_epi8(next, vLetters[0]);
-        for (std::size_t i = 1; i < letterCount; ++i) {
-            hit = _mm_or_si128(hit, _mm_cmpeq_epi8(next, vLetters[i]));
+            _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 1)), toUpper);
+        __m128i hit = _mm_setzero_si128();
+        ((hit = _mm_or_si128(hit, _mm_cmpeq_epi8(next, _mm_set1_epi8(Letters)))), ...);
+        hit = _mm_and_si128(hit, _mm_cmpeq_epi8(v, open));
+        return static_cast<std::uint16_t>(_mm_movemask_epi8(hit));
+    };
+    auto roundHits = [&](const char* round) {
+        return blockHits(round) | blockHits(round + kBlock) << 16 |
+               blockHits(round + 2 * kBlock) << 32 | blockHits(round + 3 * kBlock) << 48;
+    };
+    while (p != end) {
+        const std::ptrdiff_t size = end - p < kRound ? end - p : kRound;
+        std::uint64_t mask;
+        if (size == kRound) {
+            mask = roundHits(p);
+        } else {
+            // The last, shorter round works on a copy padded with zero bytes.
+            char last[kRound + kBlock] = {};
+            std::memcpy(last, p, static_cast<std::size_t>(size) + 1);
+            mask = roundHits(last) & ((std::uint64_t{1} << size) - 1);
         }
-        for (unsigned mask = opens & static_cast<unsigned>(_mm_movemask_epi8(hit)); mask != 0;
-             mask &= mask - 1) {
+        for (; mask != 0; mask &= mask - 1) {
             const char* at = p + std::countr_zero(mask);
-            if (wanted(at[1]) && !visit(at)) {
+            if (!visit(at)) {
                 return at + 1;
             }
         }
+        p += size;
     }
 #endif
     for (; p != end; ++p) {

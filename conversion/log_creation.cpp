@@ -33,7 +33,7 @@ bool isExistingFile(const std::filesystem::path& path) {
 void convertRecords(LineReader& adif, OutputFile& log, ProgressGuard& progress) {
     AdifRecord record;
     std::int64_t linesRead = 0;
-    std::string logLine;
+    char logLine[AdifRecord::kMaxLogLine + 2];
     do {
         record.clear();
         bool complete = false;
@@ -43,11 +43,11 @@ void convertRecords(LineReader& adif, OutputFile& log, ProgressGuard& progress) 
             complete = record.addLine(line) || adif.atEnd();
         }
         if (!record.empty()) {
-            logLine.clear();
-            record.appendLogLine(logLine);
-            logLine += "\r\n";
+            std::size_t length = record.writeLogLine(logLine);
+            logLine[length++] = '\r';
+            logLine[length++] = '\n';
             progress.step(linesRead);
-            log.write(logLine);
+            log.write(std::string_view(logLine, length));
         }
     } while (!adif.atEnd());
 }
@@ -84,7 +84,10 @@ LogCreationResult createLogFile(const std::string& adifPath, const ProgressFacto
         return result;
     }
 
-    const std::int64_t lineCount = countListLines(adifFile);
+    // The line count only sizes the progress bar: without a display the file is read once.
+    // Either way the ADIF file is opened before the LOG file is created, so an ADIF file that
+    // cannot be opened stops the run before anything is written.
+    const std::int64_t lineCount = progress ? countListLines(adifFile) : 0;
     ProgressGuard display(progress);
     display.setMaximum(lineCount);
     display.setCaption(std::string(kProgressCaptionPrefix) + kCreationCaption);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <system_error>
@@ -97,6 +98,90 @@ std::string datePart(std::string_view qsoDateValue) {
     part += copyPart(qsoDateValue, 6, 2);
     part += ' ';
     return part;
+}
+
+namespace {
+constexpr char capital(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+// A mode value of at most kMaxModeKey characters, in capitals, packed into one number with its
+// length in the top byte, so that a lookup compares numbers instead of texts.
+constexpr std::size_t kMaxModeKey = 7;
+
+constexpr std::uint64_t modeKey(std::string_view value) {
+    std::uint64_t key = static_cast<std::uint64_t>(value.size()) << 56;
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        key |= static_cast<std::uint64_t>(static_cast<unsigned char>(capital(value[i]))) << (8 * i);
+    }
+    return key;
+}
+
+struct ModeEntry {
+    std::uint64_t key;
+    char code[kMaxModeCode];
+};
+
+constexpr ModeEntry kModeEntries[] = {
+    {modeKey("SSB"), {'S', 'S', 'B'}},   {modeKey("CW"), {' ', 'C', 'W'}},
+    {modeKey("RTTY"), {'R', 'T', 'Y'}},  {modeKey("SSTV"), {'S', 'T', 'V'}},
+    {modeKey("FM"), {' ', 'F', 'M'}},    {modeKey("PSK31"), {'P', 'S', 'K'}},
+    {modeKey("PSK63"), {'P', 'S', 'K'}}, {modeKey("BPSK"), {'P', 'S', 'K'}},
+    {modeKey("AM"), {' ', 'A', 'M'}},    {modeKey("PKT"), {'P', 'K', 'T'}},
+    {modeKey("TOR"), {'T', 'O', 'R'}},   {modeKey("HELL"), {'H', 'E', 'L'}},
+    {modeKey("OLIVIA"), {'O', 'L', 'V'}},
+};
+}  // namespace
+
+std::size_t writeBandCode(std::string_view bandValue, char* out) {
+    // The last three characters other than M and C, right-aligned in three blanks.
+    char code[kBandCodeLength] = {' ', ' ', ' '};
+    std::size_t free = kBandCodeLength;
+    for (std::size_t i = bandValue.size(); i > 0 && free > 0; --i) {
+        const char c = capital(bandValue[i - 1]);
+        if (c != 'M' && c != 'C') {
+            code[--free] = c;
+        }
+    }
+    std::string_view made(code, kBandCodeLength);
+    if (made == " 70") {
+        made = " 07";
+    } else if (made == " 23") {
+        made = " 02";
+    }
+    std::copy(made.begin(), made.end(), out);
+    return kBandCodeLength;
+}
+
+std::size_t writeModeCode(std::string_view modeValue, char* out) {
+    if (modeValue.size() <= kMaxModeKey) {
+        const std::uint64_t key = modeKey(modeValue);
+        for (const ModeEntry& entry : kModeEntries) {
+            if (entry.key == key) {
+                std::copy(entry.code, entry.code + kMaxModeCode, out);
+                return kMaxModeCode;
+            }
+        }
+    }
+    out[0] = 'S';
+    return 1;
+}
+
+std::size_t writeDatePart(std::string_view qsoDateValue, char* out) {
+    char* p = out;
+    *p++ = ' ';
+    p += writeCapitals(copyPart(qsoDateValue, 0, 4), p);
+    *p++ = '-';
+    p += writeCapitals(copyPart(qsoDateValue, 4, 2), p);
+    *p++ = '-';
+    p += writeCapitals(copyPart(qsoDateValue, 6, 2), p);
+    *p++ = ' ';
+    return static_cast<std::size_t>(p - out);
+}
+
+std::size_t writeCapitals(std::string_view text, char* out) {
+    std::transform(text.begin(), text.end(), out, capital);
+    return text.size();
 }
 
 std::string txtLineFromLogLine(std::string_view logLine) {

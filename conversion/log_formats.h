@@ -23,6 +23,18 @@ std::string modeCode(std::string_view modeValue);
 // The 12-character date part (" YYYY-MM-DD ") from a QSO_DATE value, taken by position.
 std::string datePart(std::string_view qsoDateValue);
 
+// The same three parts written into `out`, for the record loop, which makes a million of them:
+// the value is taken in capitals (so it may come in any case) and nothing is allocated. Each
+// returns the number of characters written.
+inline constexpr std::size_t kBandCodeLength = 3;
+std::size_t writeBandCode(std::string_view bandValue, char* out);  // kBandCodeLength
+inline constexpr std::size_t kMaxModeCode = 3;
+std::size_t writeModeCode(std::string_view modeValue, char* out);  // 3, or 1 for "S"
+inline constexpr std::size_t kMaxDatePart = 12;
+std::size_t writeDatePart(std::string_view qsoDateValue, char* out);  // at most kMaxDatePart
+// `text` in capitals, written into `out`; returns text.size().
+std::size_t writeCapitals(std::string_view text, char* out);
+
 // TXT line from a LOG line.
 std::string txtLineFromLogLine(std::string_view logLine);
 // The same, written to `out`, which has room for kMaxTxtLine characters; returns its length.
