@@ -123,10 +123,11 @@ bool AdifRecord::addLine(std::string_view line) {
         const char* from = line.data();
         const char* const scanEnd = lineEnd - 1;
         if (tagsFound_ < kFieldCount) {
-            from = scan::forEachTagStart<'E', 'Q', 'B', 'M', 'C'>(from, scanEnd, [&](const char* at) {
-                visit(at);
-                return tagsFound_ < kFieldCount;
-            });
+            from =
+                scan::forEachTagStart<'E', 'Q', 'B', 'M', 'C'>(from, scanEnd, [&](const char* at) {
+                    visit(at);
+                    return tagsFound_ < kFieldCount;
+                });
         }
         scan::forEachTagStart<'E'>(from, scanEnd, [&](const char* at) {
             visit(at);

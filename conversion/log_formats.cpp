@@ -123,12 +123,12 @@ struct ModeEntry {
 };
 
 constexpr ModeEntry kModeEntries[] = {
-    {modeKey("SSB"), {'S', 'S', 'B'}},   {modeKey("CW"), {' ', 'C', 'W'}},
-    {modeKey("RTTY"), {'R', 'T', 'Y'}},  {modeKey("SSTV"), {'S', 'T', 'V'}},
-    {modeKey("FM"), {' ', 'F', 'M'}},    {modeKey("PSK31"), {'P', 'S', 'K'}},
-    {modeKey("PSK63"), {'P', 'S', 'K'}}, {modeKey("BPSK"), {'P', 'S', 'K'}},
-    {modeKey("AM"), {' ', 'A', 'M'}},    {modeKey("PKT"), {'P', 'K', 'T'}},
-    {modeKey("TOR"), {'T', 'O', 'R'}},   {modeKey("HELL"), {'H', 'E', 'L'}},
+    {modeKey("SSB"), {'S', 'S', 'B'}},    {modeKey("CW"), {' ', 'C', 'W'}},
+    {modeKey("RTTY"), {'R', 'T', 'Y'}},   {modeKey("SSTV"), {'S', 'T', 'V'}},
+    {modeKey("FM"), {' ', 'F', 'M'}},     {modeKey("PSK31"), {'P', 'S', 'K'}},
+    {modeKey("PSK63"), {'P', 'S', 'K'}},  {modeKey("BPSK"), {'P', 'S', 'K'}},
+    {modeKey("AM"), {' ', 'A', 'M'}},     {modeKey("PKT"), {'P', 'K', 'T'}},
+    {modeKey("TOR"), {'T', 'O', 'R'}},    {modeKey("HELL"), {'H', 'E', 'L'}},
     {modeKey("OLIVIA"), {'O', 'L', 'V'}},
 };
 }  // namespace

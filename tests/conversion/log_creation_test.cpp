@@ -1,7 +1,11 @@
 #include "conversion/log_creation.h"
 
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <random>
 
@@ -140,6 +144,10 @@ TEST(LogCreation, RandomAdifMatchesPlainRecordLoop) {
         const test::ReferenceLog expected = test::referenceCreation(adif);
         ASSERT_EQ(readBytes(dir / "SP.LOG"), expected.log) << testing::PrintToString(adif);
         ASSERT_EQ(calls, expected.calls) << testing::PrintToString(adif);
+        // Without a display the file is read once, without the line count.
+        std::filesystem::remove(dir / "SP.LOG");
+        createLogFile((dir / "sp.adi").string(), {});
+        ASSERT_EQ(readBytes(dir / "SP.LOG"), expected.log) << testing::PrintToString(adif);
     }
 }
 
@@ -243,6 +251,30 @@ TEST(LogCreation, FullDiskClosesProgress) {
     EXPECT_EQ(expectFileError(dir / "sp.adi", dir / "SP.LOG", ENOSPC),
               (std::vector<std::string>{"new", "max 2", kCreationCaption, "show", "pos 1", "update",
                                         "pos 2", "update", "close"}));
+}
+
+TEST(LogCreation, AdifThatCannotBeOpenedStopsBeforeAnythingIsWritten) {
+    // A socket is a file that exists but that no one, root included, can open.
+    test::TempDir dir;
+    const std::filesystem::path socketPath = dir / "sp.adi";
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(socketPath.string().size(), sizeof address.sun_path);
+    std::strcpy(address.sun_path, socketPath.c_str());
+    ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    EXPECT_EQ(expectFileError(socketPath, socketPath, ENXIO), std::vector<std::string>{});
+    EXPECT_FALSE(std::filesystem::exists(dir / "SP.LOG"));
+    // Without a display there is no line count; the ADIF file is still opened first.
+    try {
+        createLogFile(socketPath.string(), {});
+        ADD_FAILURE() << "no error";
+    } catch (const std::runtime_error& e) {
+        EXPECT_EQ(std::string(e.what()), fileErrorMessage(socketPath.string(), ENXIO));
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir / "SP.LOG"));
+    ::close(fd);
 }
 
 TEST(LogCreation, ReadOnlyLogAndUnreadableAdif) {

@@ -39,6 +39,28 @@ TEST(LogFormats, DatePartIsTakenByPosition) {
     EXPECT_EQ(datePart(""), " -- ");
 }
 
+// The record loop's variants, which take values in any case, give the codes of the values in
+// capitals.
+TEST(LogFormats, WrittenCodesMatchTheCodesOfTheCapitals) {
+    const std::string values[] = {
+        "",         "20M",   "20m",     "70cm",      "70CM",     "23cm",
+        "1.25m",    "2190M", "mcmc",    "70",        "x\tY",     "ssb",
+        "Cw",       "rtty",  "SSTV",    "fm",        "psk31",    "Psk63",
+        "bpsk",     "am",    "pkt",     "tor",       "hell",     "olivia",
+        "usb",      "ssb\t", "cwx",     "oliviax",   "s",        std::string("cw\0", 3),
+        "20091231", "2009",  "2009123", "20091231x", "2o09i2e1",
+    };
+    for (const std::string& value : values) {
+        const std::string capitals = toCapitals(value);
+        char out[kMaxDatePart];
+        EXPECT_EQ(std::string(out, writeBandCode(value, out)), bandCode(capitals)) << value;
+        EXPECT_EQ(std::string(out, writeModeCode(value, out)), modeCode(capitals)) << value;
+        EXPECT_EQ(std::string(out, writeDatePart(value, out)), datePart(capitals)) << value;
+        EXPECT_EQ(std::string(out, writeCapitals(value.substr(0, 12), out)),
+                  capitals.substr(0, 12));
+    }
+}
+
 TEST(LogFormats, CapitalsTouchOnlyAsciiLetters) {
     EXPECT_EQ(toCapitals(std::string("sp9xyz/p \xb1\xe6 \0z", 15)),
               std::string("SP9XYZ/P \xb1\xe6 \0Z", 15));

@@ -45,6 +45,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const test::ReferenceLog log = test::referenceCreation(input);
     require(test::readBytes(dir / "F.LOG") == log.log, "LOG file");
     require(calls == log.calls, "LOG creation progress");
+    std::filesystem::remove(dir / "F.LOG");
+    createLogFile((dir / "f.adi").string(), {});  // no display: no line count
+    require(test::readBytes(dir / "F.LOG") == log.log, "LOG file without a display");
 
     calls.clear();
     const SplitResult split = splitLogFile((dir / "f.adi").string(), (dir / "f.adi").string(), dir,
