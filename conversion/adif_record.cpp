@@ -185,7 +185,7 @@ std::size_t AdifRecord::writeLogLine(char* out) const {
         append("  .");
     }
     if (tags_[kCall] != kNotFound) {
-        p += writeCapitals(word(rawValue(kCall).value_or("").substr(0, kCallLength)), p);
+        p += writeCapitals(wordOf(kCall).substr(0, kCallLength), p);
     }
     return static_cast<std::size_t>(p - out);
 }
