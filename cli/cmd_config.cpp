@@ -29,7 +29,7 @@ int runConfig(const std::vector<std::string>& args) {
 const CommandRegistration registration{{
     "config",
     "config",
-    "print the 16 values of Tarnwick.ini (beside the program) in key order",
+    "Prints the 16 values of Tarnwick.ini (beside the program) in key order.",
     runConfig,
 }};
 
