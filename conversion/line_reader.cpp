@@ -10,8 +10,6 @@
 namespace tarnwick {
 
 namespace {
-constexpr char kCtrlZ = 26;
-
 const char* find(const char* begin, const char* end, char byte) {
     if (begin == end) {
         return nullptr;
@@ -71,7 +69,7 @@ void LineReader::skipRestOfLine() {
     }
 }
 
-bool LineReader::atEnd() {
+bool LineReader::atEndOfChunk() {
     if (skipPending_) {
         skipRestOfLine();
     }

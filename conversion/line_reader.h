@@ -29,11 +29,19 @@ class LineReader {
     // Reads bytes held in memory; they must outlive the reader.
     explicit LineReader(std::string_view bytes);
 
-    bool atEnd();
+    bool atEnd() {
+        if (!skipPending_ && pos_ != end_) {
+            return data_[pos_] == kCtrlZ;  // the usual case, asked once or twice for each line
+        }
+        return atEndOfChunk();
+    }
     // The next line, valid until the next call of the reader.
     std::string_view readLine();
 
   private:
+    static constexpr char kCtrlZ = 26;
+
+    bool atEndOfChunk();
     bool fill();  // brings more of the file into the buffer; false at the end of the file
     void skipRestOfLine();
     std::string_view dropCarriageReturns(std::size_t begin, std::size_t end);
