@@ -1,8 +1,11 @@
 #include "conversion/log_splitting.h"
 
+#include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 
+#include "conversion/file_error.h"
 #include "conversion/file_io.h"
 #include "conversion/line_reader.h"
 #include "conversion/log_formats.h"
@@ -48,6 +51,22 @@ void writePass(const LogContent& content, std::size_t initial, OutputFile& txt,
     }
 }
 
+// The progress maximum of every pass: the line count of the sizing file. Without a display the
+// count sizes nothing and the file is not read through, but it is still opened and its first
+// byte read, so that one that cannot be read stops the run before any TXT file is touched.
+std::int64_t progressMaximum(const std::filesystem::path& sizingFile,
+                             const ProgressFactory& progress) {
+    if (progress) {
+        return countListLines(sizingFile);
+    }
+    const std::unique_ptr<std::FILE, FileCloser> file(openFile(sizingFile, "rb"));
+    errno = 0;
+    if (std::fgetc(file.get()) == EOF && std::ferror(file.get())) {
+        throwFileError(utf8FromPath(sizingFile), errno != 0 ? errno : EIO);
+    }
+    return 0;
+}
+
 std::filesystem::path txtFilePath(const std::filesystem::path& outputDir, char initial) {
     const std::string name = txtFileName(initial);
     return outputDir.empty() || outputDir == "." ? std::filesystem::path(name) : outputDir / name;
@@ -75,7 +94,7 @@ SplitResult splitLogFile(const std::string& logPath, const std::string& sizingPa
     if (logPath.empty()) {
         return SplitResult{SplitResult::Outcome::NoLogFile};
     }
-    const std::int64_t maximum = countListLines(pathFromUtf8(sizingPath));
+    const std::int64_t maximum = progressMaximum(pathFromUtf8(sizingPath), progress);
     std::unique_ptr<LineReader> log;
     LogContent content;
     for (std::size_t pass = 0; pass < kInitials.size(); ++pass) {

@@ -25,7 +25,8 @@ struct SplitResult {
 //  sizingPath  the file whose line count (CR LF, CR or LF ends a line) is the progress maximum
 //              of every pass: the picked ADIF file in the window program (empty until one was
 //              picked, which fails like an unreadable file), the LOG file itself when
-//              tarnwick-cli is given no --adif;
+//              tarnwick-cli is given no --adif; without a progress display it is only opened
+//              (it must be readable all the same), not counted;
 //  outputDir   where the 36 TXT files are written: the current directory in both programs,
 //              the slot's local directory for `tarnwick-cli publish`.
 // The refusal comes back as a result; any other error is thrown (file error naming the file)

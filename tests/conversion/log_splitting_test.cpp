@@ -32,6 +32,15 @@ void expectSameAsReference(const std::string& log) {
             << kInitials[i] << " of " << testing::PrintToString(log);
     }
     EXPECT_EQ(calls, expected.calls) << testing::PrintToString(log);
+
+    // Without a display (the sizing file is then not counted) the same files come out.
+    test::TempDir quiet;
+    writeBytes(quiet / "SP.LOG", log);
+    splitLogFile((quiet / "SP.LOG").string(), (quiet / "SP.LOG").string(), quiet.path(), {});
+    for (std::size_t i = 0; i < kInitials.size(); ++i) {
+        EXPECT_EQ(readBytes(quiet / txtFileName(kInitials[i])), expected.files[i])
+            << kInitials[i] << " without a display, of " << testing::PrintToString(log);
+    }
 }
 
 // LOG lines that matter to the split, and some that are only noise.
@@ -154,6 +163,19 @@ TEST(LogSplitting, UnreadablePickedAdifFailsBeforeAnyDisplayOrFile) {
     EXPECT_TRUE(
         expectSplitError(log, (dir / "none.adi").string(), dir.path(), dir / "none.adi", ENOENT)
             .empty());
+    EXPECT_FALSE(std::filesystem::exists(dir / "0.TXT"));
+
+    // Without a display the picked file is not counted, but it must still be readable.
+    std::filesystem::create_directory(dir / "folder.adi");
+    for (const auto& [sizing, errnum] :
+         {std::pair{dir / "none.adi", ENOENT}, std::pair{dir / "folder.adi", EISDIR}}) {
+        try {
+            splitLogFile(log, sizing.string(), dir.path(), {});
+            ADD_FAILURE() << "no error for " << sizing;
+        } catch (const std::runtime_error& e) {
+            EXPECT_EQ(std::string(e.what()), fileErrorMessage(sizing.string(), errnum));
+        }
+    }
     EXPECT_FALSE(std::filesystem::exists(dir / "0.TXT"));
 }
 
