@@ -6,26 +6,9 @@
 #include <vector>
 
 #include "conversion/progress.h"
+#include "tests/support/temp_dir.h"
 
 namespace tarnwick::test {
-
-// A fresh folder for one test, removed with everything in it afterwards.
-class TempDir {
-  public:
-    TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    ~TempDir();
-
-    const std::filesystem::path& path() const { return path_; }
-    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
-
-  private:
-    std::filesystem::path path_;
-};
-
-std::string readBytes(const std::filesystem::path& file);
-void writeBytes(const std::filesystem::path& file, std::string_view bytes);
 
 // Makes the current directory `dir` for the life of the object.
 class CurrentDir {
