@@ -17,7 +17,7 @@
 #include <cstdio>
 #include <functional>
 
-#include "app/Unit1.h"
+#include "gui/Unit1.h"
 #include "modal_helpers.h"
 
 namespace {

@@ -4,15 +4,15 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "app/Unit1.h"
-#include "app/Unit3.h"
-#include "app/startup.h"
-#include "config/Unit4.h"
-#include "conversion/Unit2.h"
+#include "gui/Unit1.h"
+#include "gui/Unit3.h"
+#include "gui/startup.h"
+#include "gui/Unit4.h"
+#include "gui/Unit2.h"
 #include "conversion/log_creation.h"
 #include "conversion/log_splitting.h"
 #include "modal_helpers.h"
-#include "publish/FTPUnit.h"
+#include "gui/FTPUnit.h"
 #include "window_probes.h"
 
 using tarnwick::test::ModalWatcher;
@@ -296,7 +296,7 @@ class MainWindowTest : public QObject {
                               FormFTP->windowTitle(), FormFTP->windowTitle(),
                               FormKonfFTP->windowTitle(), FormKonfFTP->windowTitle()}));
         QVERIFY(!FormInfo->isVisible());
-        tarnwick::app::destroyWindows();
+        tarnwick::gui::destroyWindows();
     }
 
     void exitCommandsEndTheProgram_data() {

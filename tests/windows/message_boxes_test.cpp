@@ -1,4 +1,4 @@
-#include "app/message_boxes.h"
+#include "gui/message_boxes.h"
 
 #include <QFileDialog>
 #include <QtTest>
@@ -13,14 +13,14 @@ class MessageBoxesTest : public QObject {
   private slots:
     void boxesHaveTheirCaptionsAndIcons() {
         ModalWatcher watcher;
-        tarnwick::ui::showRefusal(nullptr, QStringLiteral("Brak pliku *.LOG !!"));
-        tarnwick::ui::showInformation(nullptr, QStringLiteral("Gotowe"));
-        tarnwick::ui::showInformation(nullptr, QStringLiteral("Koniec"),
+        tarnwick::gui::showRefusal(nullptr, QStringLiteral("Brak pliku *.LOG !!"));
+        tarnwick::gui::showInformation(nullptr, QStringLiteral("Gotowe"));
+        tarnwick::gui::showInformation(nullptr, QStringLiteral("Koniec"),
                                       QStringLiteral("Informacja.."));
-        tarnwick::ui::showPlainNotice(nullptr, QStringLiteral("Wysłano"));
-        tarnwick::ui::runGuarded(nullptr, [] { throw std::runtime_error("Błąd zapisu"); });
+        tarnwick::gui::showPlainNotice(nullptr, QStringLiteral("Wysłano"));
+        tarnwick::gui::runGuarded(nullptr, [] { throw std::runtime_error("Błąd zapisu"); });
 
-        const QString title = tarnwick::ui::applicationTitle();
+        const QString title = tarnwick::gui::applicationTitle();
         QCOMPARE(title, QStringLiteral("message_boxes_test"));
         const QList<std::tuple<QString, QString, QMessageBox::Icon>> expected = {
             {QStringLiteral("Błąd"), QStringLiteral("Brak pliku *.LOG !!"), QMessageBox::Critical},

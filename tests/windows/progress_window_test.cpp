@@ -2,7 +2,7 @@
 #include <QProgressBar>
 #include <QtTest>
 
-#include "conversion/Unit2.h"
+#include "gui/Unit2.h"
 
 namespace {
 
@@ -29,7 +29,7 @@ class ProgressWindowTest : public QObject {
     Q_OBJECT
   private slots:
     void showsCaptionAndClampsPositions() {
-        auto display = tarnwick::ui::progressWindowFactory()();
+        auto display = tarnwick::gui::progressWindowFactory()();
         QVERIFY(FormPasek != nullptr);
         QPointer<TFormPasek> window = FormPasek;
         QCOMPARE(window->windowTitle(), QStringLiteral("  Pracuję, proszę czekać..."));
@@ -57,7 +57,7 @@ class ProgressWindowTest : public QObject {
     }
 
     void closedBeforeShowingIsFreedToo() {
-        auto display = tarnwick::ui::progressWindowFactory()();
+        auto display = tarnwick::gui::progressWindowFactory()();
         QPointer<TFormPasek> window = FormPasek;
         display->setMaximum(3);
         display->close();
@@ -68,7 +68,7 @@ class ProgressWindowTest : public QObject {
     }
 
     void aMillionPositionsCostOnlyTheVisibleChanges() {
-        auto display = tarnwick::ui::progressWindowFactory()();
+        auto display = tarnwick::gui::progressWindowFactory()();
         QProgressBar* bar = FormPasek->ProgressBar1;
         display->setMaximum(1'000'000);
         display->show();
@@ -84,7 +84,7 @@ class ProgressWindowTest : public QObject {
     }
 
     void anEmptyRangeShowsAnEmptyBar() {
-        auto display = tarnwick::ui::progressWindowFactory()();
+        auto display = tarnwick::gui::progressWindowFactory()();
         QProgressBar* bar = FormPasek->ProgressBar1;
         display->setMaximum(0);
         display->show();

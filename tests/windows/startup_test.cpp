@@ -1,14 +1,14 @@
-#include "app/startup.h"
+#include "gui/startup.h"
 
 #include <QtTest>
 
-#include "app/Unit1.h"
-#include "app/Unit3.h"
-#include "app/Unit5.h"
-#include "config/Unit4.h"
+#include "gui/Unit1.h"
+#include "gui/Unit3.h"
+#include "gui/Unit5.h"
+#include "gui/Unit4.h"
 #include "config/configuration.h"
 #include "modal_helpers.h"
-#include "publish/FTPUnit.h"
+#include "gui/FTPUnit.h"
 #include "window_probes.h"
 
 class StartupTest : public QObject {
@@ -25,19 +25,19 @@ class StartupTest : public QObject {
   private slots:
     void init() { removeConfig(); }
     void cleanup() {
-        tarnwick::app::destroyWindows();
+        tarnwick::gui::destroyWindows();
         removeConfig();
     }
 
     void splashScreenIsFreedAfterItsAnimation() {
-        tarnwick::app::runSplashScreen();
+        tarnwick::gui::runSplashScreen();
         for (QWidget* window : QApplication::topLevelWidgets()) {
             QVERIFY(qobject_cast<TSplashScreen*>(window) == nullptr);
         }
     }
 
     void createsTheWindowsAndTheConfigurationFile() {
-        tarnwick::app::createWindows();
+        tarnwick::gui::createWindows();
         QVERIFY(FormGlowna != nullptr && FormInfo != nullptr && FormFTP != nullptr &&
                 FormKonfFTP != nullptr);
         QVERIFY(FormGlowna->isVisible());
@@ -48,7 +48,7 @@ class StartupTest : public QObject {
         for (const std::string& value : values) {
             QVERIFY(value.empty());
         }
-        tarnwick::app::destroyWindows();
+        tarnwick::gui::destroyWindows();
         QVERIFY(FormGlowna == nullptr && FormInfo == nullptr && FormFTP == nullptr &&
                 FormKonfFTP == nullptr);
     }
@@ -58,7 +58,7 @@ class StartupTest : public QObject {
     void anErrorWhileCreatingIsShownAndStartUpGoesOn() {
         QVERIFY(QDir().mkpath(configFile()));
         tarnwick::test::ModalWatcher watcher;
-        tarnwick::app::createWindows();
+        tarnwick::gui::createWindows();
         QVERIFY(!watcher.boxes().isEmpty());
         QCOMPARE(watcher.boxes()[0].caption, QStringLiteral("startup_test"));
         QCOMPARE(watcher.boxes()[0].icon, QMessageBox::Critical);

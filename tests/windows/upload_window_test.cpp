@@ -9,9 +9,9 @@
 #include <filesystem>
 #include <set>
 
-#include "app/message_boxes.h"
+#include "gui/message_boxes.h"
 #include "modal_helpers.h"
-#include "publish/FTPUnit.h"
+#include "gui/FTPUnit.h"
 #include "publish/cp1250.h"
 #include "publish/local_directory.h"
 #include "publish/upload.h"
@@ -77,7 +77,7 @@ QStringList logEvents(const TFormFTP& window) {
 }
 
 void verifyPlainNotice(const MessageBoxSeen& box, const char* text) {
-    QCOMPARE(box.caption, ui::applicationTitle());
+    QCOMPARE(box.caption, gui::applicationTitle());
     QCOMPARE(box.text, QString::fromUtf8(text));
     QCOMPARE(box.icon, QMessageBox::NoIcon);
 }
@@ -279,7 +279,7 @@ class UploadWindowTest : public QObject {
             click(window, "Button3");
             QCOMPARE(watcher.boxes().size(), 1);
             QCOMPARE(watcher.boxes().first().icon, QMessageBox::Critical);
-            QCOMPARE(watcher.boxes().first().caption, ui::applicationTitle());
+            QCOMPARE(watcher.boxes().first().caption, gui::applicationTitle());
             QVERIFY(watcher.boxes().first().text.endsWith(QLatin1Char('.')));
             QVERIFY(!button3->isHidden());
             verifyChoices(window, "a");

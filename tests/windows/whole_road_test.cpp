@@ -9,13 +9,13 @@
 #include <filesystem>
 #include <functional>
 
-#include "app/Unit1.h"
-#include "app/startup.h"
-#include "config/Unit4.h"
+#include "gui/Unit1.h"
+#include "gui/startup.h"
+#include "gui/Unit4.h"
 #include "conversion/log_creation.h"
 #include "conversion/log_splitting.h"
 #include "modal_helpers.h"
-#include "publish/FTPUnit.h"
+#include "gui/FTPUnit.h"
 #include "tests/support/temp_dir.h"
 #include "window_test_support.h"
 
@@ -57,7 +57,7 @@ class WholeRoadTest : public QObject {
         const fs::path startDir = fs::current_path();
         fs::remove(configFilePath(executableDir()));  // a new user
 
-        app::createWindows();
+        gui::createWindows();
         QVERIFY(FormGlowna != nullptr && FormFTP != nullptr && FormKonfFTP != nullptr);
         ModalWatcher watcher;
         watcher.answerFileDialog([&](QFileDialog& dialog) { chooseFile(dialog, qstr(adif)); });
@@ -107,7 +107,7 @@ class WholeRoadTest : public QObject {
         const std::string log = readBytes(station.path() / "FTP.log");
         QCOMPARE(std::count(log.begin(), log.end(), '\n'), 76);
 
-        app::destroyWindows();
+        gui::destroyWindows();
         fs::current_path(startDir);
     }
 };

@@ -4,10 +4,10 @@
 #include <QMenuBar>
 #include <QtTest>
 
-#include "app/Unit1.h"
-#include "app/Unit3.h"
-#include "app/Unit5.h"
-#include "conversion/Unit2.h"
+#include "gui/Unit1.h"
+#include "gui/Unit3.h"
+#include "gui/Unit5.h"
+#include "gui/Unit2.h"
 #include "window_test_support.h"
 
 namespace {

@@ -1,12 +1,12 @@
-#include "app/Unit3.h"
+#include "gui/Unit3.h"
 
-#include "app/window_look.h"
+#include "gui/window_look.h"
 
 TFormInfo* FormInfo = nullptr;
 
 TFormInfo::TFormInfo(QWidget* parent) : QDialog(parent) {
     setupUi(this);
-    tarnwick::ui::applyWindowLook(this);
+    tarnwick::gui::applyWindowLook(this);
     connect(BitBtn1, &QPushButton::clicked, this, &TFormInfo::BitBtn1Click);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-namespace tarnwick::app {
+namespace tarnwick::gui {
 
 // The splash screen with its animated bar for about two and a half seconds. The event loop
 // does not run meanwhile. Whatever fails, the splash screen is freed and start-up goes on.
@@ -18,4 +18,4 @@ void destroyWindows();
 // Needs the QApplication object; returns the event loop's exit code.
 int run();
 
-}  // namespace tarnwick::app
+}  // namespace tarnwick::gui

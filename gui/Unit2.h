@@ -35,8 +35,8 @@ class TFormPasek : public QWidget, public Ui::TFormPasek {
 // The current progress window while a conversion command runs, empty otherwise.
 extern TFormPasek* FormPasek;
 
-namespace tarnwick::ui {
+namespace tarnwick::gui {
 // A factory of progress windows for the conversion commands: each display it makes creates a
 // TFormPasek owned by the application, held in FormPasek until the command closes it.
 ProgressFactory progressWindowFactory();
-}  // namespace tarnwick::ui
+}  // namespace tarnwick::gui

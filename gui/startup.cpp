@@ -1,4 +1,4 @@
-#include "app/startup.h"
+#include "gui/startup.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -6,15 +6,15 @@
 #include <algorithm>
 #include <memory>
 
-#include "app/Unit1.h"
-#include "app/Unit3.h"
-#include "app/Unit5.h"
-#include "app/message_boxes.h"
-#include "app/window_look.h"
-#include "config/Unit4.h"
-#include "publish/FTPUnit.h"
+#include "gui/Unit1.h"
+#include "gui/Unit3.h"
+#include "gui/Unit5.h"
+#include "gui/message_boxes.h"
+#include "gui/window_look.h"
+#include "gui/Unit4.h"
+#include "gui/FTPUnit.h"
 
-namespace tarnwick::app {
+namespace tarnwick::gui {
 
 namespace {
 constexpr int kSplashSteps = 101;
@@ -23,7 +23,7 @@ constexpr int kSplashStepMs = 25;
 
 template <typename Window>
 void createInto(Window*& reference) {
-    ui::runGuarded(nullptr, [&reference] { reference = new Window; });
+    gui::runGuarded(nullptr, [&reference] { reference = new Window; });
 }
 
 template <typename Window>
@@ -34,9 +34,9 @@ void destroy(Window*& reference) {
 }  // namespace
 
 void runSplashScreen() {
-    ui::runGuarded(nullptr, [] {
+    gui::runGuarded(nullptr, [] {
         const auto splash = std::make_unique<TSplashScreen>();
-        ui::showDrawn(splash.get());
+        gui::showDrawn(splash.get());
         QProgressBar* bar = splash->ProgressBar1;
         bar->setValue(0);
         for (int step = 0; step < kSplashSteps; ++step) {
@@ -75,4 +75,4 @@ int run() {
     return exitCode;
 }
 
-}  // namespace tarnwick::app
+}  // namespace tarnwick::gui

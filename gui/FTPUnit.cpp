@@ -1,9 +1,9 @@
-#include "publish/FTPUnit.h"
+#include "gui/FTPUnit.h"
 
 #include <QKeyEvent>
 
-#include "app/message_boxes.h"
-#include "app/window_look.h"
+#include "gui/message_boxes.h"
+#include "gui/window_look.h"
 #include "config/configuration.h"
 #include "config/executable_dir.h"
 #include "publish/local_directory.h"
@@ -37,8 +37,8 @@ TFormFTP::TFormFTP(QWidget* parent)
       upload_(*ftp, *this) {
     ui_->setupUi(this);
     ui_->BitBtn1->setIcon(QIcon(QStringLiteral(":/pictures/zamknij.png")));
-    tarnwick::ui::applyWindowLook(this);
-    QFont logFont = tarnwick::ui::windowFont();
+    tarnwick::gui::applyWindowLook(this);
+    QFont logFont = tarnwick::gui::windowFont();
     logFont.setPixelSize(13);
     ui_->log->setFont(logFont);
     QPalette logPalette = ui_->log->palette();
@@ -100,7 +100,7 @@ void TFormFTP::messageBoxClosed() {
 
 void TFormFTP::guarded(const std::function<void()>& body) {
     bool failed = true;
-    tarnwick::ui::runGuarded(this, [&] {
+    tarnwick::gui::runGuarded(this, [&] {
         body();
         failed = false;
     });
@@ -164,7 +164,7 @@ void TFormFTP::appendLogLine(const std::string& lineUtf8) {
 }
 
 void TFormFTP::showNotice(const std::string& textUtf8) {
-    tarnwick::ui::showPlainNotice(this, QString::fromUtf8(textUtf8));
+    tarnwick::gui::showPlainNotice(this, QString::fromUtf8(textUtf8));
     messageBoxClosed();
 }
 

@@ -1,6 +1,6 @@
-#include "app/Unit5.h"
+#include "gui/Unit5.h"
 
-#include "app/window_look.h"
+#include "gui/window_look.h"
 
 namespace {
 // A label font of the given family and height in pixels, with Linux faces to fall back on.
@@ -21,5 +21,5 @@ TSplashScreen::TSplashScreen(QWidget* parent)
     Label3->setFont(labelFont(QStringLiteral("Arial"), 12, false));
     Label5->setFont(labelFont(QStringLiteral("Arial"), 12, false));
     Label2->setFont(labelFont(QStringLiteral("Arial"), 13, false));
-    tarnwick::ui::applyWindowLook(this);
+    tarnwick::gui::applyWindowLook(this);
 }

@@ -1,16 +1,16 @@
-#include "conversion/Unit2.h"
+#include "gui/Unit2.h"
 
 #include <QCloseEvent>
 #include <algorithm>
 #include <memory>
 
-#include "app/window_look.h"
+#include "gui/window_look.h"
 
 TFormPasek* FormPasek = nullptr;
 
 TFormPasek::TFormPasek(QWidget* parent) : QWidget(parent) {
     setupUi(this);
-    tarnwick::ui::applyWindowLook(this);
+    tarnwick::gui::applyWindowLook(this);
 }
 
 void TFormPasek::setMaximum(int maximum) {
@@ -53,7 +53,7 @@ void TFormPasek::FormClose(QCloseEvent* event) {
     event->accept();
 }
 
-namespace tarnwick::ui {
+namespace tarnwick::gui {
 
 namespace {
 // The conversion commands' view of one progress window.
@@ -87,4 +87,4 @@ ProgressFactory progressWindowFactory() {
     return [] { return std::make_unique<ProgressWindowDisplay>(); };
 }
 
-}  // namespace tarnwick::ui
+}  // namespace tarnwick::gui

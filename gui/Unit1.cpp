@@ -1,4 +1,4 @@
-#include "app/Unit1.h"
+#include "gui/Unit1.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -8,16 +8,16 @@
 #include <QUrl>
 #include <filesystem>
 
-#include "app/Unit3.h"
-#include "app/message_boxes.h"
-#include "app/window_look.h"
-#include "config/Unit4.h"
+#include "gui/Unit3.h"
+#include "gui/message_boxes.h"
+#include "gui/window_look.h"
+#include "gui/Unit4.h"
 #include "config/configuration.h"
 #include "config/executable_dir.h"
-#include "conversion/Unit2.h"
+#include "gui/Unit2.h"
 #include "conversion/log_creation.h"
 #include "conversion/log_splitting.h"
-#include "publish/FTPUnit.h"
+#include "gui/FTPUnit.h"
 
 TFormGlowna* FormGlowna = nullptr;
 
@@ -29,7 +29,7 @@ const QString kHelpFileName = QStringLiteral("Tarnwick.chm");
 
 // Shows one of the long-lived windows modally; what the showing returns is not used.
 void showModally(QWidget* owner, QDialog* window) {
-    tarnwick::ui::runGuarded(owner, [window] {
+    tarnwick::gui::runGuarded(owner, [window] {
         if (window != nullptr) {
             window->exec();
         }
@@ -39,7 +39,7 @@ void showModally(QWidget* owner, QDialog* window) {
 
 TFormGlowna::TFormGlowna(QWidget* parent) : QMainWindow(parent) {
     setupUi(this);
-    tarnwick::ui::applyWindowLook(this);
+    tarnwick::gui::applyWindowLook(this);
 
     OpenDialog1 = new QFileDialog(this);
     OpenDialog1->setOption(QFileDialog::DontUseNativeDialog);
@@ -64,7 +64,7 @@ TFormGlowna::TFormGlowna(QWidget* parent) : QMainWindow(parent) {
     Edit1->installEventFilter(this);
     Button3->setFocus();
 
-    tarnwick::ui::runGuarded(this, [this] { FormCreate(); });
+    tarnwick::gui::runGuarded(this, [this] { FormCreate(); });
 }
 
 void TFormGlowna::FormCreate() {
@@ -103,7 +103,7 @@ void TFormGlowna::Edit1KeyPress(QChar& key) {
 }
 
 void TFormGlowna::WybierzADIF1Click() {
-    tarnwick::ui::runGuarded(this, [this] {
+    tarnwick::gui::runGuarded(this, [this] {
         OpenDialog1->setNameFilter(kAdifFilter);
         OpenDialog1->selectNameFilter(kAdifFilter);
         OpenDialog1->selectFile(pickedAdifFile_);
@@ -118,35 +118,35 @@ void TFormGlowna::WybierzADIF1Click() {
 }
 
 void TFormGlowna::Button1click() {
-    tarnwick::ui::runGuarded(this, [this] {
+    tarnwick::gui::runGuarded(this, [this] {
         const tarnwick::LogCreationResult result = tarnwick::createLogFile(
-            Edit1->text().toStdString(), tarnwick::ui::progressWindowFactory());
+            Edit1->text().toStdString(), tarnwick::gui::progressWindowFactory());
         switch (result.outcome) {
             case tarnwick::LogCreationResult::Outcome::NoAdifPath:
-                tarnwick::ui::showRefusal(this, QString::fromUtf8(tarnwick::kNoAdifSelected));
+                tarnwick::gui::showRefusal(this, QString::fromUtf8(tarnwick::kNoAdifSelected));
                 break;
             case tarnwick::LogCreationResult::Outcome::AdifNotFound:
-                tarnwick::ui::showRefusal(this, QString::fromStdString(result.message));
+                tarnwick::gui::showRefusal(this, QString::fromStdString(result.message));
                 break;
             case tarnwick::LogCreationResult::Outcome::Created:
                 if (result.setsEdit2) {
                     Edit2->setText(QString::fromStdString(result.logFileName));
                 }
-                tarnwick::ui::showInformation(this, QString::fromUtf8(tarnwick::kLogCreated));
+                tarnwick::gui::showInformation(this, QString::fromUtf8(tarnwick::kLogCreated));
                 break;
         }
     });
 }
 
 void TFormGlowna::Button5Click() {
-    tarnwick::ui::runGuarded(this, [this] {
+    tarnwick::gui::runGuarded(this, [this] {
         const tarnwick::SplitResult result = tarnwick::splitLogFile(
             Edit2->text().toStdString(), pickedAdifFile_.toStdString(),
-            std::filesystem::current_path(), tarnwick::ui::progressWindowFactory());
+            std::filesystem::current_path(), tarnwick::gui::progressWindowFactory());
         if (result.outcome == tarnwick::SplitResult::Outcome::NoLogFile) {
-            tarnwick::ui::showRefusal(this, QString::fromUtf8(tarnwick::kNoLogFile));
+            tarnwick::gui::showRefusal(this, QString::fromUtf8(tarnwick::kNoLogFile));
         } else {
-            tarnwick::ui::showInformation(this, QString::fromUtf8(tarnwick::kSplitDone),
+            tarnwick::gui::showInformation(this, QString::fromUtf8(tarnwick::kSplitDone),
                                           QStringLiteral("Informacja.."));
         }
     });
@@ -167,7 +167,7 @@ void TFormGlowna::About1Click() {
 // Opens "Tarnwick.chm" beside the executable with the desktop's viewer; when it is missing,
 // nothing is shown.
 void TFormGlowna::OpisClick() {
-    tarnwick::ui::runGuarded(this, [] {
+    tarnwick::gui::runGuarded(this, [] {
         const QString helpFile = QDir(QString::fromStdString(tarnwick::executableDir().string()))
                                      .filePath(kHelpFileName);
         if (QFileInfo(helpFile).isFile()) {

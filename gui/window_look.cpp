@@ -1,4 +1,4 @@
-#include "app/window_look.h"
+#include "gui/window_look.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -20,7 +20,7 @@ static void registerWindowResources() {
     Q_INIT_RESOURCE(tarnwick);
 }
 
-namespace tarnwick::ui {
+namespace tarnwick::gui {
 
 namespace {
 const struct ResourceRegistration {
@@ -85,4 +85,4 @@ void showDrawn(QWidget* window) {
     window->repaint();
 }
 
-}  // namespace tarnwick::ui
+}  // namespace tarnwick::gui

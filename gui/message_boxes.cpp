@@ -1,10 +1,10 @@
-#include "app/message_boxes.h"
+#include "gui/message_boxes.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QMessageBox>
 
-namespace tarnwick::ui {
+namespace tarnwick::gui {
 
 QString applicationTitle() {
     const QString fileName = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
@@ -48,4 +48,4 @@ void runGuarded(QWidget* parent, const std::function<void()>& body) {
     }
 }
 
-}  // namespace tarnwick::ui
+}  // namespace tarnwick::gui

@@ -6,7 +6,7 @@
 
 class QWidget;
 
-namespace tarnwick::ui {
+namespace tarnwick::gui {
 
 // The application title: the executable's file name up to its first full stop, the first
 // character unchanged and every following letter in lower case ("Tarnwick").
@@ -28,4 +28,4 @@ void showStandardError(QWidget* parent, const QString& errorText);
 // escapes into the event loop.
 void runGuarded(QWidget* parent, const std::function<void()>& body);
 
-}  // namespace tarnwick::ui
+}  // namespace tarnwick::gui

@@ -1,8 +1,8 @@
 #include <QApplication>
 
-#include "app/startup.h"
+#include "gui/startup.h"
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
-    return tarnwick::app::run();
+    return tarnwick::gui::run();
 }

@@ -1,11 +1,11 @@
-#include "config/Unit4.h"
+#include "gui/Unit4.h"
 
 #include <QDir>
 #include <QFileDialog>
 #include <QKeyEvent>
 
-#include "app/message_boxes.h"
-#include "app/window_look.h"
+#include "gui/message_boxes.h"
+#include "gui/window_look.h"
 #include "config/executable_dir.h"
 #include "ui_Unit4.h"
 
@@ -29,7 +29,7 @@ TFormKonfFTP::TFormKonfFTP(QWidget* parent)
     ui_->setupUi(this);
     ui_->ZamknijFTP->setIcon(QIcon(QStringLiteral(":/pictures/zamknij.png")));
     setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);
-    tarnwick::ui::applyWindowLook(this);
+    tarnwick::gui::applyWindowLook(this);
 
     boxes_ = {ui_->Host1,       ui_->Host2,       ui_->Host3,       ui_->Host4,
               ui_->KatDoc1,     ui_->KatDoc2,     ui_->KatDoc3,     ui_->KatDoc4,
@@ -68,13 +68,13 @@ void TFormKonfFTP::FormCreate() {
 }
 
 void TFormKonfFTP::ZapiszKonfClick() {
-    tarnwick::ui::runGuarded(this, [this] {
+    tarnwick::gui::runGuarded(this, [this] {
         tarnwick::ConfigValues values;
         for (std::size_t i = 0; i < boxes_.size(); ++i) {
             values[i] = boxes_[i]->text().toLocal8Bit().toStdString();
         }
         tarnwick::saveConfiguration(tarnwick::executableDir(), values);
-        tarnwick::ui::showInformation(this, QString::fromUtf8(tarnwick::kConfigSaved));
+        tarnwick::gui::showInformation(this, QString::fromUtf8(tarnwick::kConfigSaved));
     });
 }
 

@@ -3,7 +3,7 @@
 class QFont;
 class QWidget;
 
-namespace tarnwick::ui {
+namespace tarnwick::gui {
 
 // The font of every window: "MS Sans Serif" 8 pt where it exists, otherwise Liberation Sans
 // (or another Arial-like face) 8 pt set a little narrower, so that captions laid out for
@@ -24,4 +24,4 @@ void centreOnScreen(QWidget* window);
 // repaint() calls then draw at once.
 void showDrawn(QWidget* window);
 
-}  // namespace tarnwick::ui
+}  // namespace tarnwick::gui
