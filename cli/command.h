@@ -14,8 +14,8 @@ inline constexpr int kExitError = 2;    // an error, or bad usage
 // registers itself with a static CommandRegistration, so main.cpp knows none of them by name.
 struct Command {
     std::string name;
-    std::string synopsis;  // "log ADIF_PATH"
-    std::string summary;   // one line for the usage text
+    std::string synopsis;                              // "log ADIF_PATH"
+    std::string summary;                               // one line for the usage text
     int (*run)(const std::vector<std::string>& args);  // args after the command's name
 };
 

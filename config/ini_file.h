@@ -14,17 +14,16 @@ namespace tarnwick {
 //   throws std::runtime_error("Unable to write to <full path>").
 // Section and key names match without regard to ASCII case. Values are bytes, stored verbatim.
 class IniFile {
-public:
+  public:
     explicit IniFile(std::filesystem::path path);
 
     std::string readString(const std::string& section, const std::string& key,
                            const std::string& defaultValue) const;
-    void writeString(const std::string& section, const std::string& key,
-                     const std::string& value);
+    void writeString(const std::string& section, const std::string& key, const std::string& value);
 
     const std::filesystem::path& path() const { return path_; }
 
-private:
+  private:
     std::filesystem::path path_;
 };
 

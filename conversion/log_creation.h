@@ -23,10 +23,10 @@ struct LogCreationResult {
         AdifNotFound,  // refused: say `message` ("Błąd", error icon)
     };
     Outcome outcome = Outcome::Created;
-    std::string logFileName;   // the name made (also when the path holds no ".ADI")
-    bool setsEdit2 = false;    // true when the path held ".ADI": the caller puts logFileName
-                               // into Edit2
-    std::string message;       // the text of the message box to show
+    std::string logFileName;  // the name made (also when the path holds no ".ADI")
+    bool setsEdit2 = false;   // true when the path held ".ADI": the caller puts logFileName
+                              // into Edit2
+    std::string message;      // the text of the message box to show
 };
 
 // LOG creation ("Utwórz plik *.LOG") for the ADIF path typed or picked in Edit1.

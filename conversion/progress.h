@@ -14,7 +14,7 @@ namespace tarnwick {
 // step, and close on every way out once the display exists, errors included, also when show
 // was never reached. The command drops the display right after close.
 class ProgressDisplay {
-public:
+  public:
     virtual ~ProgressDisplay() = default;
     virtual void setMaximum(int maximum) = 0;
     virtual void setCaption(const std::string& captionUtf8) = 0;

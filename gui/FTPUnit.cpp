@@ -2,10 +2,10 @@
 
 #include <QKeyEvent>
 
-#include "gui/message_boxes.h"
-#include "gui/window_look.h"
 #include "config/configuration.h"
 #include "config/executable_dir.h"
+#include "gui/message_boxes.h"
+#include "gui/window_look.h"
 #include "publish/local_directory.h"
 #include "ui_FTPUnit.h"
 

@@ -8,16 +8,16 @@
 #include <QUrl>
 #include <filesystem>
 
-#include "gui/Unit3.h"
-#include "gui/message_boxes.h"
-#include "gui/window_look.h"
-#include "gui/Unit4.h"
 #include "config/configuration.h"
 #include "config/executable_dir.h"
-#include "gui/Unit2.h"
 #include "conversion/log_creation.h"
 #include "conversion/log_splitting.h"
 #include "gui/FTPUnit.h"
+#include "gui/Unit2.h"
+#include "gui/Unit3.h"
+#include "gui/Unit4.h"
+#include "gui/message_boxes.h"
+#include "gui/window_look.h"
 
 TFormGlowna* FormGlowna = nullptr;
 
@@ -147,7 +147,7 @@ void TFormGlowna::Button5Click() {
             tarnwick::gui::showRefusal(this, QString::fromUtf8(tarnwick::kNoLogFile));
         } else {
             tarnwick::gui::showInformation(this, QString::fromUtf8(tarnwick::kSplitDone),
-                                          QStringLiteral("Informacja.."));
+                                           QStringLiteral("Informacja.."));
         }
     });
 }

@@ -4,9 +4,9 @@
 #include <QFileDialog>
 #include <QKeyEvent>
 
+#include "config/executable_dir.h"
 #include "gui/message_boxes.h"
 #include "gui/window_look.h"
-#include "config/executable_dir.h"
 #include "ui_Unit4.h"
 
 TFormKonfFTP* FormKonfFTP = nullptr;

@@ -6,13 +6,13 @@
 #include <algorithm>
 #include <memory>
 
+#include "gui/FTPUnit.h"
 #include "gui/Unit1.h"
 #include "gui/Unit3.h"
+#include "gui/Unit4.h"
 #include "gui/Unit5.h"
 #include "gui/message_boxes.h"
 #include "gui/window_look.h"
-#include "gui/Unit4.h"
-#include "gui/FTPUnit.h"
 
 namespace tarnwick::gui {
 

@@ -11,7 +11,7 @@ namespace tarnwick {
 // std::runtime_error whose text is the server's reply text, or names the local file with its
 // full path and the system's reason.
 class FtpClient {
-public:
+  public:
     struct Events {
         std::function<void()> workBegin;     // the server accepted a store; data starts to flow
         std::function<void()> workEnd;       // that transfer ended, also when it broke off

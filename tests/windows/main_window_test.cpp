@@ -4,15 +4,15 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "gui/Unit1.h"
-#include "gui/Unit3.h"
-#include "gui/startup.h"
-#include "gui/Unit4.h"
-#include "gui/Unit2.h"
 #include "conversion/log_creation.h"
 #include "conversion/log_splitting.h"
-#include "modal_helpers.h"
 #include "gui/FTPUnit.h"
+#include "gui/Unit1.h"
+#include "gui/Unit2.h"
+#include "gui/Unit3.h"
+#include "gui/Unit4.h"
+#include "gui/startup.h"
+#include "modal_helpers.h"
 #include "window_probes.h"
 
 using tarnwick::test::ModalWatcher;

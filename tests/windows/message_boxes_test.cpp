@@ -16,7 +16,7 @@ class MessageBoxesTest : public QObject {
         tarnwick::gui::showRefusal(nullptr, QStringLiteral("Brak pliku *.LOG !!"));
         tarnwick::gui::showInformation(nullptr, QStringLiteral("Gotowe"));
         tarnwick::gui::showInformation(nullptr, QStringLiteral("Koniec"),
-                                      QStringLiteral("Informacja.."));
+                                       QStringLiteral("Informacja.."));
         tarnwick::gui::showPlainNotice(nullptr, QStringLiteral("Wysłano"));
         tarnwick::gui::runGuarded(nullptr, [] { throw std::runtime_error("Błąd zapisu"); });
 

@@ -8,8 +8,8 @@
 #include <QtTest>
 #include <filesystem>
 
-#include "gui/message_boxes.h"
 #include "gui/Unit4.h"
+#include "gui/message_boxes.h"
 #include "modal_helpers.h"
 #include "tests/support/temp_dir.h"
 #include "window_test_support.h"

@@ -2,13 +2,13 @@
 
 #include <QtTest>
 
+#include "config/configuration.h"
+#include "gui/FTPUnit.h"
 #include "gui/Unit1.h"
 #include "gui/Unit3.h"
-#include "gui/Unit5.h"
 #include "gui/Unit4.h"
-#include "config/configuration.h"
+#include "gui/Unit5.h"
 #include "modal_helpers.h"
-#include "gui/FTPUnit.h"
 #include "window_probes.h"
 
 class StartupTest : public QObject {

@@ -9,9 +9,9 @@
 #include <filesystem>
 #include <set>
 
+#include "gui/FTPUnit.h"
 #include "gui/message_boxes.h"
 #include "modal_helpers.h"
-#include "gui/FTPUnit.h"
 #include "publish/cp1250.h"
 #include "publish/local_directory.h"
 #include "publish/upload.h"

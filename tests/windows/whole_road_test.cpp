@@ -9,13 +9,13 @@
 #include <filesystem>
 #include <functional>
 
-#include "gui/Unit1.h"
-#include "gui/startup.h"
-#include "gui/Unit4.h"
 #include "conversion/log_creation.h"
 #include "conversion/log_splitting.h"
-#include "modal_helpers.h"
 #include "gui/FTPUnit.h"
+#include "gui/Unit1.h"
+#include "gui/Unit4.h"
+#include "gui/startup.h"
+#include "modal_helpers.h"
 #include "tests/support/temp_dir.h"
 #include "window_test_support.h"
 

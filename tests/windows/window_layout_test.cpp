@@ -5,9 +5,9 @@
 #include <QtTest>
 
 #include "gui/Unit1.h"
+#include "gui/Unit2.h"
 #include "gui/Unit3.h"
 #include "gui/Unit5.h"
-#include "gui/Unit2.h"
 #include "window_test_support.h"
 
 namespace {
