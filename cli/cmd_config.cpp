@@ -4,8 +4,8 @@
 #include <string_view>
 
 #include "cli/command.h"
+#include "config/config_dir.h"
 #include "config/configuration.h"
-#include "config/executable_dir.h"
 
 namespace tarnwick::cli {
 namespace {
@@ -14,7 +14,7 @@ int runConfig(const std::vector<std::string>& args) {
     if (!args.empty()) {
         return usageError("config takes no arguments");
     }
-    const ConfigValues values = loadConfiguration(executableDir());
+    const ConfigValues values = loadConfiguration(configDir());
     std::string_view section;
     for (int i = 0; i < kConfigKeyCount; ++i) {
         if (kConfigKeys[i].section != section) {

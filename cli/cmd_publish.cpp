@@ -8,23 +8,16 @@
 #include "cli/command.h"
 #include "cli/terminal_progress.h"
 #include "cli/terminal_upload.h"
+#include "config/config_dir.h"
 #include "config/configuration.h"
-#include "config/executable_dir.h"
 #include "conversion/log_creation.h"
 #include "conversion/log_splitting.h"
 
 namespace tarnwick::cli {
 namespace {
 
-// The rows of four keys in "Tarnwick.ini", in key order.
-enum Row { kHostRow, kRemoteDirRow, kLocalDirRow, kAdifRow };
-
-std::size_t keyIndex(Row row, int slot) {
-    return static_cast<std::size_t>(kSlotCount * row + slot - 1);
-}
-
-int refuseMissing(Row row, int slot, const char* what) {
-    const ConfigKey& key = kConfigKeys[keyIndex(row, slot)];
+int refuseMissing(SlotRow row, int slot, const char* what) {
+    const ConfigKey& key = kConfigKeys[slotKeyIndex(row, slot)];
     std::cerr << "Stacja " << slot << " nie ma " << what << " w pliku " << kConfigFileName
               << " (sekcja \"" << key.section << "\", klucz " << key.key << ")\n";
     return kExitRefused;
@@ -50,18 +43,18 @@ int runPublish(const std::vector<std::string>& args) {
     }
     const int slot = slotText[0] - '0';
 
-    const ConfigValues values = loadConfiguration(executableDir());
-    const std::string& adifPath = values[keyIndex(kAdifRow, slot)];
-    const std::string& localDir = values[keyIndex(kLocalDirRow, slot)];
+    const ConfigValues values = loadConfiguration(configDir());
+    const std::string& adifPath = values[slotKeyIndex(SlotRow::AdifPath, slot)];
+    const std::string& localDir = values[slotKeyIndex(SlotRow::LocalDir, slot)];
     if (adifPath.empty()) {
-        return refuseMissing(kAdifRow, slot, "ścieżki pliku ADIF");
+        return refuseMissing(SlotRow::AdifPath, slot, "ścieżki pliku ADIF");
     }
     if (localDir.empty()) {
-        return refuseMissing(kLocalDirRow, slot, "katalogu lokalnego");
+        return refuseMissing(SlotRow::LocalDir, slot, "katalogu lokalnego");
     }
     UploadRequest& request = options.request;
-    request.host = values[keyIndex(kHostRow, slot)];
-    request.remoteDir = values[keyIndex(kRemoteDirRow, slot)];
+    request.host = values[slotKeyIndex(SlotRow::Host, slot)];
+    request.remoteDir = values[slotKeyIndex(SlotRow::RemoteDir, slot)];
     request.localDir = withSeparator(localDir);
     request.password = ftpPassword();
     if (!requiredFieldsFilled(request)) {  // refused before the conversion, not after it

@@ -6,34 +6,35 @@
 
 namespace tarnwick {
 
-const std::array<ConfigKey, kConfigKeyCount> kConfigKeys = {{
-    {"Host", "Adres1"},
-    {"Host", "Adres2"},
-    {"Host", "Adres3"},
-    {"Host", "Adres4"},
-    {"Katalog FTP", "Katalog1"},
-    {"Katalog FTP", "Katalog2"},
-    {"Katalog FTP", "Katalog3"},
-    {"Katalog FTP", "Katalog4"},
-    {"Katalog lokalny", "Lokalny1"},
-    {"Katalog lokalny", "Lokalny2"},
-    {"Katalog lokalny", "Lokalny3"},
-    {"Katalog lokalny", "Lokalny4"},
-    {"Sciezka ADIF", "ADIF1"},
-    {"Sciezka ADIF", "ADIF2"},
-    {"Sciezka ADIF", "ADIF3"},
-    {"Sciezka ADIF", "ADIF4"},
-}};
-
 namespace {
+
+std::array<ConfigKey, kConfigKeyCount> makeConfigKeys() {
+    struct Row {
+        std::string_view section;
+        std::string_view keyPrefix;
+    };
+    constexpr Row rows[kSlotRowCount] = {
+        {"Host", "Adres"},
+        {"Katalog FTP", "Katalog"},
+        {"Katalog lokalny", "Lokalny"},
+        {"Sciezka ADIF", "ADIF"},
+    };
+    std::array<ConfigKey, kConfigKeyCount> keys;
+    for (int row = 0; row < kSlotRowCount; ++row) {
+        for (int slot = 1; slot <= kSlotCount; ++slot) {
+            keys[slotKeyIndex(static_cast<SlotRow>(row), slot)] = {
+                rows[row].section, std::string(rows[row].keyPrefix) + std::to_string(slot)};
+        }
+    }
+    return keys;
+}
 
 template <std::size_t N>
 std::array<std::string, N> loadFirstKeys(const std::filesystem::path& dir) {
     const IniFile ini(configFilePath(dir));
     std::array<std::string, N> values;
     for (std::size_t i = 0; i < N; ++i) {
-        values[i] = ini.readString(std::string(kConfigKeys[i].section),
-                                   std::string(kConfigKeys[i].key), "");
+        values[i] = ini.readString(std::string(kConfigKeys[i].section), kConfigKeys[i].key, "");
     }
     return values;
 }
@@ -41,12 +42,13 @@ std::array<std::string, N> loadFirstKeys(const std::filesystem::path& dir) {
 void writeAllKeys(const std::filesystem::path& dir, const ConfigValues& values) {
     IniFile ini(configFilePath(dir));
     for (std::size_t i = 0; i < kConfigKeys.size(); ++i) {
-        ini.writeString(std::string(kConfigKeys[i].section), std::string(kConfigKeys[i].key),
-                        values[i]);
+        ini.writeString(std::string(kConfigKeys[i].section), kConfigKeys[i].key, values[i]);
     }
 }
 
 }  // namespace
+
+const std::array<ConfigKey, kConfigKeyCount> kConfigKeys = makeConfigKeys();
 
 std::filesystem::path configFilePath(const std::filesystem::path& dir) {
     return dir / kConfigFileName;

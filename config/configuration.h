@@ -8,18 +8,28 @@
 namespace tarnwick {
 
 inline constexpr const char* kConfigFileName = "Tarnwick.ini";
+// The station slots, numbered 1 to kSlotCount.
 inline constexpr int kSlotCount = 4;
-inline constexpr int kConfigKeyCount = 16;
-inline constexpr int kUploadChoiceCount = 12;  // the sections "Host", "Katalog FTP",
-                                               // "Katalog lokalny"
+
+// The rows of the file: one section each, one key per slot in each, in this order.
+enum class SlotRow { Host, RemoteDir, LocalDir, AdifPath };
+inline constexpr int kSlotRowCount = 4;
+inline constexpr int kConfigKeyCount = kSlotRowCount * kSlotCount;
+// The first three rows ("Host", "Katalog FTP", "Katalog lokalny"): the upload window's choices.
+inline constexpr int kUploadChoiceCount = 3 * kSlotCount;
+
+// Where the key of `row` for station slot `slot` (1-based) stands in key order.
+constexpr std::size_t slotKeyIndex(SlotRow row, int slot) {
+    return static_cast<std::size_t>(static_cast<int>(row) * kSlotCount + slot - 1);
+}
 
 struct ConfigKey {
     std::string_view section;
-    std::string_view key;
+    std::string key;
 };
 
-// The 16 keys in key order: "Host" Adres1..4, "Katalog FTP" Katalog1..4,
-// "Katalog lokalny" Lokalny1..4, "Sciezka ADIF" ADIF1..4. Index = 4 * row + (slot - 1).
+// The keys in key order: "Host" Adres1..4, "Katalog FTP" Katalog1..4,
+// "Katalog lokalny" Lokalny1..4, "Sciezka ADIF" ADIF1..4 (see slotKeyIndex).
 extern const std::array<ConfigKey, kConfigKeyCount> kConfigKeys;
 
 // Values in key order, as bytes.

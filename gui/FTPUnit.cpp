@@ -2,8 +2,8 @@
 
 #include <QKeyEvent>
 
+#include "config/config_dir.h"
 #include "config/configuration.h"
-#include "config/executable_dir.h"
 #include "gui/message_boxes.h"
 #include "gui/window_look.h"
 #include "publish/local_directory.h"
@@ -57,12 +57,13 @@ QList<QComboBox*> TFormFTP::choiceLists() const {
 }
 
 void TFormFTP::FormActivate() {
-    const tarnwick::UploadChoices choices = tarnwick::loadUploadChoices(tarnwick::executableDir());
+    const tarnwick::UploadChoices choices = tarnwick::loadUploadChoices(tarnwick::configDir());
     const QList<QComboBox*> lists = choiceLists();
     for (int row = 0; row < lists.size(); ++row) {
         QStringList entries;
-        for (int slot = 0; slot < tarnwick::kSlotCount; ++slot) {
-            entries << QString::fromLocal8Bit(choices[row * tarnwick::kSlotCount + slot]);
+        for (int slot = 1; slot <= tarnwick::kSlotCount; ++slot) {
+            entries << QString::fromLocal8Bit(
+                choices[tarnwick::slotKeyIndex(static_cast<tarnwick::SlotRow>(row), slot)]);
         }
         setChoices(lists[row], entries);
     }

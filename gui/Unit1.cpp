@@ -8,6 +8,7 @@
 #include <QUrl>
 #include <filesystem>
 
+#include "config/config_dir.h"
 #include "config/configuration.h"
 #include "config/executable_dir.h"
 #include "conversion/log_creation.h"
@@ -69,7 +70,7 @@ TFormGlowna::TFormGlowna(QWidget* parent) : QMainWindow(parent) {
 
 void TFormGlowna::FormCreate() {
     putHelpMenuAtTheRight();
-    tarnwick::ensureConfigFile(tarnwick::executableDir());
+    tarnwick::ensureConfigFile(tarnwick::configDir());
 }
 
 // "&Pomoc" stands at the right end of the menu bar: it moves into a menu bar of its own that

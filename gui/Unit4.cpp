@@ -4,7 +4,7 @@
 #include <QFileDialog>
 #include <QKeyEvent>
 
-#include "config/executable_dir.h"
+#include "config/config_dir.h"
 #include "gui/message_boxes.h"
 #include "gui/window_look.h"
 #include "ui_Unit4.h"
@@ -12,10 +12,6 @@
 TFormKonfFTP* FormKonfFTP = nullptr;
 
 namespace {
-// Row r of the grid holds the keys 4 * r + (slot - 1).
-constexpr int kSlots = tarnwick::kSlotCount;
-constexpr int kLocalDirRow = 2;  // "Katalog lokalny"
-constexpr int kAdifFileRow = 3;  // "Sciezka ADIF"
 
 // A path too long for its box shows from its beginning, not from its end.
 void setBoxText(QLineEdit* box, const QString& text) {
@@ -61,7 +57,7 @@ TFormKonfFTP::TFormKonfFTP(QWidget* parent)
 TFormKonfFTP::~TFormKonfFTP() = default;
 
 void TFormKonfFTP::FormCreate() {
-    const tarnwick::ConfigValues values = tarnwick::loadConfiguration(tarnwick::executableDir());
+    const tarnwick::ConfigValues values = tarnwick::loadConfiguration(tarnwick::configDir());
     for (std::size_t i = 0; i < boxes_.size(); ++i) {
         setBoxText(boxes_[i], QString::fromLocal8Bit(values[i]));
     }
@@ -73,7 +69,7 @@ void TFormKonfFTP::ZapiszKonfClick() {
         for (std::size_t i = 0; i < boxes_.size(); ++i) {
             values[i] = boxes_[i]->text().toLocal8Bit().toStdString();
         }
-        tarnwick::saveConfiguration(tarnwick::executableDir(), values);
+        tarnwick::saveConfiguration(tarnwick::configDir(), values);
         tarnwick::gui::showInformation(this, QString::fromUtf8(tarnwick::kConfigSaved));
     });
 }
@@ -134,11 +130,11 @@ void TFormKonfFTP::clearSlot(int slot) {
 }
 
 QLineEdit* TFormKonfFTP::adifFileBox(int slot) const {
-    return boxes_[kAdifFileRow * kSlots + slot - 1];
+    return boxes_[tarnwick::slotKeyIndex(tarnwick::SlotRow::AdifPath, slot)];
 }
 
 QLineEdit* TFormKonfFTP::localDirBox(int slot) const {
-    return boxes_[kLocalDirRow * kSlots + slot - 1];
+    return boxes_[tarnwick::slotKeyIndex(tarnwick::SlotRow::LocalDir, slot)];
 }
 
 // No button is the cancel button: Esc closes nothing.
