@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "config/ini_file.h"
+#include "conversion/file_io.h"
 
 namespace tarnwick {
 
@@ -55,9 +56,7 @@ std::filesystem::path configFilePath(const std::filesystem::path& dir) {
 }
 
 void ensureConfigFile(const std::filesystem::path& dir) {
-    std::error_code error;
-    const auto status = std::filesystem::status(configFilePath(dir), error);
-    if (std::filesystem::exists(status) && !std::filesystem::is_directory(status)) {
+    if (isExistingFile(configFilePath(dir))) {
         return;
     }
     writeAllKeys(dir, ConfigValues{});

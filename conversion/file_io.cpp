@@ -31,27 +31,33 @@ std::string utf8FromPath(const std::filesystem::path& path) {
 #endif
 }
 
-std::FILE* openFile(const std::filesystem::path& path, const char* mode) {
+FileHandle openFile(const std::filesystem::path& path, const char* mode) {
     errno = 0;
 #ifdef _WIN32
     const std::wstring wideMode(mode, mode + std::strlen(mode));
-    std::FILE* file = _wfopen(path.c_str(), wideMode.c_str());
+    FileHandle file(_wfopen(path.c_str(), wideMode.c_str()));
 #else
-    std::FILE* file = std::fopen(path.c_str(), mode);
+    FileHandle file(std::fopen(path.c_str(), mode));
 #endif
     if (file == nullptr) {
         throwFileError(utf8FromPath(path), errno != 0 ? errno : EIO);
     }
     std::error_code error;
     if (std::filesystem::is_directory(path, error)) {
-        std::fclose(file);  // a folder opens for reading on some systems, but holds no text
+        // A folder opens for reading on some systems, but holds no text.
         throwFileError(utf8FromPath(path), EISDIR);
     }
     return file;
 }
 
+bool isExistingFile(const std::filesystem::path& path) {
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(path, error);
+    return std::filesystem::exists(status) && !std::filesystem::is_directory(status);
+}
+
 std::int64_t countListLines(const std::filesystem::path& path) {
-    std::unique_ptr<std::FILE, FileCloser> file(openFile(path, "rb"));
+    const FileHandle file = openFile(path, "rb");
     const std::unique_ptr<char[]> chunk(new char[kReadChunk]);  // not zeroed
     std::int64_t breaks = 0;
     bool crBefore = false;  // the previous chunk ended with CR
@@ -80,14 +86,8 @@ std::int64_t countListLines(const std::filesystem::path& path) {
 
 OutputFile::OutputFile(const std::filesystem::path& path)
     : path_(path), file_(openFile(path, "wb")) {
-    std::setvbuf(file_, nullptr, _IONBF, 0);  // buffer_ is the only buffer
+    std::setvbuf(file_.get(), nullptr, _IONBF, 0);  // buffer_ is the only buffer
     buffer_.reserve(kWriteBuffer);
-}
-
-OutputFile::~OutputFile() {
-    if (file_ != nullptr) {
-        std::fclose(file_);
-    }
 }
 
 void OutputFile::write(std::string_view bytes) {
@@ -111,17 +111,15 @@ void OutputFile::writeThrough(std::string_view bytes) {
         return;
     }
     errno = 0;
-    if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) {
+    if (std::fwrite(bytes.data(), 1, bytes.size(), file_.get()) != bytes.size()) {
         throwFileError(utf8FromPath(path_), errno != 0 ? errno : EIO);
     }
 }
 
 void OutputFile::close() {
     flush();
-    std::FILE* file = file_;
-    file_ = nullptr;
     errno = 0;
-    if (std::fclose(file) != 0) {
+    if (std::fclose(file_.release()) != 0) {
         throwFileError(utf8FromPath(path_), errno != 0 ? errno : EIO);
     }
 }

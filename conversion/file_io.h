@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -14,13 +15,20 @@ std::filesystem::path pathFromUtf8(const std::string& text);
 // The UTF-8 text of a path, for messages.
 std::string utf8FromPath(const std::filesystem::path& path);
 
-// Opens a file (fopen modes); throws a file error naming the file on failure.
-std::FILE* openFile(const std::filesystem::path& path, const char* mode);
-
-// Closes the file when it goes out of scope without a check; for the ways out after an error.
+// An open file, closed when it goes out of scope without a check: for files that are read,
+// and for the ways out after an error. A written file ends with OutputFile::close(), which
+// checks.
 struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
 };
+using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
+
+// Opens a file (fopen modes); throws a file error naming the file on failure. A folder is
+// refused with "Is a directory".
+FileHandle openFile(const std::filesystem::path& path, const char* mode);
+
+// True when something that is not a folder stands at `path`.
+bool isExistingFile(const std::filesystem::path& path);
 
 // The number of lines that a string list loaded from the file holds: a line ends at CR LF,
 // CR or LF, and a final line break starts no further line. Reads the file in chunks.
@@ -33,7 +41,7 @@ class OutputFile {
     explicit OutputFile(const std::filesystem::path& path);
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;
-    ~OutputFile();
+    ~OutputFile() = default;
 
     void write(std::string_view bytes);
     // Flushes and closes; throws when the data cannot be written.
@@ -44,7 +52,7 @@ class OutputFile {
     void writeThrough(std::string_view bytes);
 
     std::filesystem::path path_;
-    std::FILE* file_ = nullptr;
+    FileHandle file_;
     std::string buffer_;
 };
 

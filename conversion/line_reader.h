@@ -47,7 +47,7 @@ class LineReader {
     std::string_view dropCarriageReturns(std::size_t begin, std::size_t end);
 
     std::filesystem::path path_;
-    std::unique_ptr<std::FILE, FileCloser> file_;
+    FileHandle file_;
     std::unique_ptr<char[]> buffer_;  // not zeroed: only bytes read are looked at
     std::size_t capacity_ = 0;
     const char* data_ = nullptr;  // buffer_.data(), or the bytes in memory

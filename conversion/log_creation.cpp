@@ -22,12 +22,6 @@ constexpr bool kCaseSensitivePaths = true;
 
 constexpr const char* kCreationCaption = "źródłowy LOG - czekaj..";
 
-bool isExistingFile(const std::filesystem::path& path) {
-    std::error_code error;
-    const std::filesystem::file_status status = std::filesystem::status(path, error);
-    return std::filesystem::exists(status) && !std::filesystem::is_directory(status);
-}
-
 // The record loop: one LOG line per record that is not empty, the position set to the lines
 // read so far before each line is written.
 void convertRecords(LineReader& adif, OutputFile& log, ProgressGuard& progress) {

@@ -48,58 +48,6 @@ void appendCapitals(std::string& out, std::string_view text) {
     }
 }
 
-std::string bandCode(std::string_view bandValue) {
-    std::string code = "   ";
-    for (char c : bandValue) {
-        if (c != 'M' && c != 'C') {
-            code.push_back(c);
-        }
-    }
-    code.erase(0, code.size() - 3);
-    if (code == " 70") {
-        return " 07";
-    }
-    if (code == " 23") {
-        return " 02";
-    }
-    return code;
-}
-
-std::string modeCode(std::string_view modeValue) {
-    static constexpr std::array<std::pair<std::string_view, std::string_view>, 13> kCodes{{
-        {"SSB", "SSB"},
-        {"CW", " CW"},
-        {"RTTY", "RTY"},
-        {"SSTV", "STV"},
-        {"FM", " FM"},
-        {"PSK31", "PSK"},
-        {"PSK63", "PSK"},
-        {"BPSK", "PSK"},
-        {"AM", " AM"},
-        {"PKT", "PKT"},
-        {"TOR", "TOR"},
-        {"HELL", "HEL"},
-        {"OLIVIA", "OLV"},
-    }};
-    for (const auto& [value, code] : kCodes) {
-        if (value == modeValue) {
-            return std::string(code);
-        }
-    }
-    return "S";
-}
-
-std::string datePart(std::string_view qsoDateValue) {
-    std::string part = " ";
-    part += copyPart(qsoDateValue, 0, 4);
-    part += '-';
-    part += copyPart(qsoDateValue, 4, 2);
-    part += '-';
-    part += copyPart(qsoDateValue, 6, 2);
-    part += ' ';
-    return part;
-}
-
 namespace {
 constexpr char capital(char c) {
     return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
@@ -184,11 +132,6 @@ std::size_t writeCapitals(std::string_view text, char* out) {
     return text.size();
 }
 
-std::string txtLineFromLogLine(std::string_view logLine) {
-    char line[kMaxTxtLine];
-    return std::string(line, writeTxtLine(logLine, line));
-}
-
 std::size_t writeTxtLine(std::string_view logLine, char* out) {
     // Columns 1 to 22 and 24 to 65 of the line without its trailing blanks and control bytes.
     const std::string_view trimmed = trimRight(logLine);
@@ -208,7 +151,7 @@ void cutTxtFileEnd(const std::filesystem::path& txtFile) {
     std::string tail(4, '\0');  // the last bytes of the file, at most four
     std::uintmax_t size = 0;
     {
-        std::unique_ptr<std::FILE, FileCloser> file(openFile(txtFile, "rb"));
+        const FileHandle file = openFile(txtFile, "rb");
         std::error_code error;
         size = std::filesystem::file_size(txtFile, error);
         if (error) {

@@ -14,30 +14,23 @@ std::string toCapitals(std::string_view text);
 // The same, appended to `out`.
 void appendCapitals(std::string& out, std::string_view text);
 
-// Band code (three characters) from a BAND value in capitals.
-std::string bandCode(std::string_view bandValue);
-
-// Mode code ("SSB", " CW", ..., or the one-character "S") from a MODE value in capitals.
-std::string modeCode(std::string_view modeValue);
-
-// The 12-character date part (" YYYY-MM-DD ") from a QSO_DATE value, taken by position.
-std::string datePart(std::string_view qsoDateValue);
-
-// The same three parts written into `out`, for the record loop, which makes a million of them:
-// the value is taken in capitals (so it may come in any case) and nothing is allocated. Each
-// returns the number of characters written.
+// The parts of a LOG line, written into `out` for the record loop, which makes a million of
+// them: the value is taken in capitals (so it may come in any case) and nothing is allocated.
+// Each returns the number of characters written.
+// Band code (three characters) from a BAND value.
 inline constexpr std::size_t kBandCodeLength = 3;
-std::size_t writeBandCode(std::string_view bandValue, char* out);  // kBandCodeLength
+std::size_t writeBandCode(std::string_view bandValue, char* out);
+// Mode code ("SSB", " CW", ..., or the one-character "S") from a MODE value.
 inline constexpr std::size_t kMaxModeCode = 3;
-std::size_t writeModeCode(std::string_view modeValue, char* out);  // 3, or 1 for "S"
+std::size_t writeModeCode(std::string_view modeValue, char* out);
+// The date part (" YYYY-MM-DD ", 12 characters) from a QSO_DATE value, taken by position.
 inline constexpr std::size_t kMaxDatePart = 12;
-std::size_t writeDatePart(std::string_view qsoDateValue, char* out);  // at most kMaxDatePart
+std::size_t writeDatePart(std::string_view qsoDateValue, char* out);
 // `text` in capitals, written into `out`; returns text.size().
 std::size_t writeCapitals(std::string_view text, char* out);
 
-// TXT line from a LOG line.
-std::string txtLineFromLogLine(std::string_view logLine);
-// The same, written to `out`, which has room for kMaxTxtLine characters; returns its length.
+// The TXT line of a LOG line, written to `out`, which has room for kMaxTxtLine characters;
+// returns its length.
 inline constexpr std::size_t kMaxTxtLine = 64;
 std::size_t writeTxtLine(std::string_view logLine, char* out);
 

@@ -59,7 +59,7 @@ std::int64_t progressMaximum(const std::filesystem::path& sizingFile,
     if (progress) {
         return countListLines(sizingFile);
     }
-    const std::unique_ptr<std::FILE, FileCloser> file(openFile(sizingFile, "rb"));
+    const FileHandle file = openFile(sizingFile, "rb");
     errno = 0;
     if (std::fgetc(file.get()) == EOF && std::ferror(file.get())) {
         throwFileError(utf8FromPath(sizingFile), errno != 0 ? errno : EIO);

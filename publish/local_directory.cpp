@@ -1,12 +1,10 @@
 #include "publish/local_directory.h"
 
-#include <cerrno>
-#include <cstdio>
 #include <filesystem>
-#include <memory>
 #include <system_error>
 
 #include "conversion/file_error.h"
+#include "conversion/file_io.h"
 #include "publish/cp1250.h"
 
 namespace tarnwick {
@@ -70,18 +68,9 @@ void clearLocalDirectory(const std::string& dirText) {
 }
 
 void saveUploadLog(const std::string& textUtf8) {
-    const std::string bytes = withCrLf(utf8ToCp1250(textUtf8));
-    struct Closer {
-        void operator()(std::FILE* f) const { std::fclose(f); }
-    };
-    const std::unique_ptr<std::FILE, Closer> file(std::fopen(kUploadLogFileName, "wb"));
-    if (!file) {
-        throwFileError(kUploadLogFileName, errno);
-    }
-    if (std::fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size() ||
-        std::fflush(file.get()) != 0) {
-        throwFileError(kUploadLogFileName, errno);
-    }
+    OutputFile log(kUploadLogFileName);
+    log.write(withCrLf(utf8ToCp1250(textUtf8)));
+    log.close();
 }
 
 }  // namespace tarnwick

@@ -5,6 +5,9 @@
 #include <filesystem>
 #include <string_view>
 
+#include "conversion/file_io.h"
+#include "conversion/log_formats.h"
+
 #ifndef _WIN32
 #include <langinfo.h>
 #endif
@@ -12,8 +15,6 @@
 namespace tarnwick {
 
 namespace {
-
-constexpr std::string_view kInitials = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
 
 // The locale's time of day with seconds and without a time-zone name.
 std::string timeOfDayFormat() {
@@ -31,12 +32,6 @@ std::string timeOfDayFormat() {
                             format.find("%r") != std::string::npos;
     return hasSeconds ? format : "%H:%M:%S";
 #endif
-}
-
-bool fileExists(const std::string& path) {
-    std::error_code error;
-    const auto status = std::filesystem::status(path, error);
-    return std::filesystem::exists(status) && !std::filesystem::is_directory(status);
 }
 
 }  // namespace
@@ -116,13 +111,13 @@ UploadOutcome Upload::run(const UploadRequest& request) {
         try {
             client_.changeDir(request.remoteDir);
             log(" Zmiana katalogu na " + request.remoteDir);
-            if (!fileExists(request.localDir + "0.TXT")) {
+            if (!isExistingFile(request.localDir + txtFileName(kInitials[0]))) {
                 view_.showNotice(kNoTxtFilesToUpload);
                 outcome = UploadOutcome::NoTxtFiles;
             } else {
                 for (const char initial : kInitials) {
                     currentInitial_ = initial;
-                    const std::string name = std::string(1, initial) + ".TXT";
+                    const std::string name = txtFileName(initial);
                     client_.put(request.localDir + name, name);
                 }
                 outcome = UploadOutcome::Completed;

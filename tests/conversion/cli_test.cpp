@@ -7,7 +7,8 @@
 #include <filesystem>
 
 #include "conversion/log_formats.h"
-#include "test_files.h"
+#include "tests/support/current_dir.h"
+#include "tests/support/temp_dir.h"
 
 namespace tarnwick {
 namespace {

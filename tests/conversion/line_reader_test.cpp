@@ -6,7 +6,7 @@
 
 #include "conversion/file_io.h"
 #include "reference_creation.h"
-#include "test_files.h"
+#include "tests/support/temp_dir.h"
 
 namespace tarnwick {
 namespace {

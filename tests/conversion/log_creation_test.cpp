@@ -11,7 +11,9 @@
 
 #include "conversion/file_error.h"
 #include "reference_creation.h"
-#include "test_files.h"
+#include "tests/support/current_dir.h"
+#include "tests/support/recording_progress.h"
+#include "tests/support/temp_dir.h"
 
 namespace tarnwick {
 namespace {

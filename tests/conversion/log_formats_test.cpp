@@ -3,11 +3,21 @@
 #include <gtest/gtest.h>
 
 #include "conversion/file_error.h"
-#include "test_files.h"
+#include "reference_formats.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/thrown.h"
 
 namespace tarnwick {
 namespace {
 
+// What one of the record loop's writers writes for `value`.
+template <typename Writer>
+std::string written(Writer write, std::string_view value) {
+    char out[kMaxDatePart];
+    return std::string(out, write(value, out));
+}
+
+// Each table holds for the record loop's writer and for the plain reference alike.
 TEST(LogFormats, BandCodes) {
     const std::pair<std::string, std::string> cases[] = {
         {"160M", "160"}, {"80M", " 80"},  {"20M", " 20"},  {"6M", "  6"},    {"2M", "  2"},
@@ -15,7 +25,8 @@ TEST(LogFormats, BandCodes) {
         {"", "   "},     {"MCMC", "   "}, {"70", " 07"},   {"170CM", "170"}, {"X\tY", "X\tY"},
     };
     for (const auto& [value, code] : cases) {
-        EXPECT_EQ(bandCode(value), code) << value;
+        EXPECT_EQ(written(writeBandCode, value), code) << value;
+        EXPECT_EQ(test::bandCode(value), code) << value;
     }
 }
 
@@ -27,21 +38,27 @@ TEST(LogFormats, ModeCodes) {
         {"SSB\t", "S"},   {"FT8", "S"},     {"CWX", "S"},
     };
     for (const auto& [value, code] : cases) {
-        EXPECT_EQ(modeCode(value), code) << value;
+        EXPECT_EQ(written(writeModeCode, value), code) << value;
+        EXPECT_EQ(test::modeCode(value), code) << value;
     }
 }
 
 TEST(LogFormats, DatePartIsTakenByPosition) {
-    EXPECT_EQ(datePart("20091231"), " 2009-12-31 ");
-    EXPECT_EQ(datePart("2009 231"), " 2009- 2-31 ");
-    // A value cut short by the end of the record gives what there is.
-    EXPECT_EQ(datePart("2009"), " 2009-- ");
-    EXPECT_EQ(datePart(""), " -- ");
+    const std::pair<std::string, std::string> cases[] = {
+        {"20091231", " 2009-12-31 "},
+        {"2009 231", " 2009- 2-31 "},
+        // A value cut short by the end of the record gives what there is.
+        {"2009", " 2009-- "},
+        {"", " -- "},
+    };
+    for (const auto& [value, part] : cases) {
+        EXPECT_EQ(written(writeDatePart, value), part) << value;
+        EXPECT_EQ(test::datePart(value), part) << value;
+    }
 }
 
-// The record loop's variants, which take values in any case, give the codes of the values in
-// capitals.
-TEST(LogFormats, WrittenCodesMatchTheCodesOfTheCapitals) {
+// The writers take values in any case and give the codes of the values in capitals.
+TEST(LogFormats, WritersTakeAnyCase) {
     const std::string values[] = {
         "",         "20M",   "20m",     "70cm",      "70CM",     "23cm",
         "1.25m",    "2190M", "mcmc",    "70",        "x\tY",     "ssb",
@@ -52,12 +69,10 @@ TEST(LogFormats, WrittenCodesMatchTheCodesOfTheCapitals) {
     };
     for (const std::string& value : values) {
         const std::string capitals = toCapitals(value);
-        char out[kMaxDatePart];
-        EXPECT_EQ(std::string(out, writeBandCode(value, out)), bandCode(capitals)) << value;
-        EXPECT_EQ(std::string(out, writeModeCode(value, out)), modeCode(capitals)) << value;
-        EXPECT_EQ(std::string(out, writeDatePart(value, out)), datePart(capitals)) << value;
-        EXPECT_EQ(std::string(out, writeCapitals(value.substr(0, 12), out)),
-                  capitals.substr(0, 12));
+        EXPECT_EQ(written(writeBandCode, value), test::bandCode(capitals)) << value;
+        EXPECT_EQ(written(writeModeCode, value), test::modeCode(capitals)) << value;
+        EXPECT_EQ(written(writeDatePart, value), test::datePart(capitals)) << value;
+        EXPECT_EQ(written(writeCapitals, value.substr(0, 12)), capitals.substr(0, 12));
     }
 }
 
@@ -80,7 +95,7 @@ TEST(LogFormats, TxtLines) {
         {" \x80\xff", " \x80\xff"},
     };
     for (const auto& [logLine, txtLine] : cases) {
-        EXPECT_EQ(txtLineFromLogLine(logLine), txtLine) << logLine;
+        EXPECT_EQ(test::txtLineFromLogLine(logLine), txtLine) << logLine;
     }
 }
 
@@ -111,12 +126,8 @@ TEST(LogFormats, CutTxtFileEnd) {
 
 TEST(LogFormats, CutTxtFileEndOfMissingFileNamesIt) {
     test::TempDir dir;
-    try {
-        cutTxtFileEnd(dir / "Q.TXT");
-        FAIL();
-    } catch (const std::runtime_error& e) {
-        EXPECT_EQ(std::string(e.what()), fileErrorMessage((dir / "Q.TXT").string(), ENOENT));
-    }
+    EXPECT_EQ(test::thrownMessage([&] { cutTxtFileEnd(dir / "Q.TXT"); }),
+              fileErrorMessage((dir / "Q.TXT").string(), ENOENT));
 }
 
 TEST(FileError, NamesFileAndReason) {

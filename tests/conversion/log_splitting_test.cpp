@@ -9,7 +9,8 @@
 #include "conversion/file_io.h"
 #include "conversion/log_formats.h"
 #include "reference_split.h"
-#include "test_files.h"
+#include "tests/support/recording_progress.h"
+#include "tests/support/temp_dir.h"
 
 namespace tarnwick {
 namespace {

@@ -3,6 +3,7 @@
 #include "conversion/line_reader.h"
 #include "conversion/log_formats.h"
 #include "conversion/progress.h"
+#include "reference_formats.h"
 
 namespace tarnwick::test {
 

@@ -1,23 +1,8 @@
-#include "test_files.h"
-
-#include <unistd.h>
+#include "tests/support/recording_progress.h"
 
 #include <memory>
 
 namespace tarnwick::test {
-
-CurrentDir::CurrentDir(const std::filesystem::path& dir)
-    : previous_(std::filesystem::current_path()) {
-    std::filesystem::current_path(dir);
-}
-
-CurrentDir::~CurrentDir() {
-    std::filesystem::current_path(previous_);
-}
-
-bool runningAsRoot() {
-    return geteuid() == 0;
-}
 
 namespace {
 class RecordingDisplay : public ProgressDisplay {

@@ -1,0 +1,74 @@
+#include "reference_formats.h"
+
+#include <array>
+#include <utility>
+
+#include "conversion/log_formats.h"
+
+namespace tarnwick::test {
+
+namespace {
+// Copy(text, start, count) of the run-time library: what lies inside the text, maybe less.
+std::string_view copyPart(std::string_view text, std::size_t start, std::size_t count) {
+    return start < text.size() ? text.substr(start, count) : std::string_view();
+}
+}  // namespace
+
+std::string bandCode(std::string_view bandValue) {
+    std::string code = "   ";
+    for (char c : bandValue) {
+        if (c != 'M' && c != 'C') {
+            code.push_back(c);
+        }
+    }
+    code.erase(0, code.size() - 3);
+    if (code == " 70") {
+        return " 07";
+    }
+    if (code == " 23") {
+        return " 02";
+    }
+    return code;
+}
+
+std::string modeCode(std::string_view modeValue) {
+    static constexpr std::array<std::pair<std::string_view, std::string_view>, 13> kCodes{{
+        {"SSB", "SSB"},
+        {"CW", " CW"},
+        {"RTTY", "RTY"},
+        {"SSTV", "STV"},
+        {"FM", " FM"},
+        {"PSK31", "PSK"},
+        {"PSK63", "PSK"},
+        {"BPSK", "PSK"},
+        {"AM", " AM"},
+        {"PKT", "PKT"},
+        {"TOR", "TOR"},
+        {"HELL", "HEL"},
+        {"OLIVIA", "OLV"},
+    }};
+    for (const auto& [value, code] : kCodes) {
+        if (value == modeValue) {
+            return std::string(code);
+        }
+    }
+    return "S";
+}
+
+std::string datePart(std::string_view qsoDateValue) {
+    std::string part = " ";
+    part += copyPart(qsoDateValue, 0, 4);
+    part += '-';
+    part += copyPart(qsoDateValue, 4, 2);
+    part += '-';
+    part += copyPart(qsoDateValue, 6, 2);
+    part += ' ';
+    return part;
+}
+
+std::string txtLineFromLogLine(std::string_view logLine) {
+    char line[kMaxTxtLine];
+    return std::string(line, writeTxtLine(logLine, line));
+}
+
+}  // namespace tarnwick::test
