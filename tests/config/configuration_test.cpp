@@ -7,6 +7,7 @@
 #include <string>
 
 #include "tests/support/temp_dir.h"
+#include "tests/support/thrown.h"
 
 namespace tarnwick {
 namespace {
@@ -30,7 +31,7 @@ ConfigValues numberedValues() {
     return values;
 }
 
-TEST(StartupCheck, MissingFileIsCreatedWithSixteenEmptyKeysInKeyOrder) {
+TEST(StartupCheck, MissingFileGets16EmptyKeys) {
     TempDir dir;
     ensureConfigFile(dir.path());
     EXPECT_EQ(readBytes(configFilePath(dir.path())), kFreshFile);
@@ -49,17 +50,8 @@ TEST(StartupCheck, ExistingFileIsNeverChanged) {
 TEST(StartupCheck, DirectoryOfThatNameIsNotAFile) {
     TempDir dir;
     fs::create_directory(configFilePath(dir.path()));
-    EXPECT_THROW(
-        {
-            try {
-                ensureConfigFile(dir.path());
-            } catch (const std::runtime_error& e) {
-                EXPECT_EQ(std::string(e.what()),
-                          "Unable to write to " + configFilePath(dir.path()).string());
-                throw;
-            }
-        },
-        std::runtime_error);
+    EXPECT_EQ(test::thrownMessage([&] { ensureConfigFile(dir.path()); }),
+              "Unable to write to " + configFilePath(dir.path()).string());
     EXPECT_TRUE(fs::is_directory(configFilePath(dir.path())));
     EXPECT_EQ(loadConfiguration(dir.path()), ConfigValues{});
 }
@@ -69,16 +61,14 @@ TEST(StartupCheck, UnwritableFolderReportsTheFullPath) {
     TempDir dir;
     writeBytes(dir.path() / "plain", "x");
     const fs::path folder = dir.path() / "plain";
-    EXPECT_THROW(ensureConfigFile(folder), std::runtime_error);
-    try {
-        saveConfiguration(folder, numberedValues());
-    } catch (const std::runtime_error& e) {
-        EXPECT_EQ(std::string(e.what()), "Unable to write to " + configFilePath(folder).string());
-    }
+    const std::string unwritable = "Unable to write to " + configFilePath(folder).string();
+    EXPECT_EQ(test::thrownMessage([&] { ensureConfigFile(folder); }), unwritable);
+    EXPECT_EQ(test::thrownMessage([&] { saveConfiguration(folder, numberedValues()); }),
+              unwritable);
     EXPECT_EQ(loadConfiguration(folder), ConfigValues{});
 }
 
-TEST(Configuration, SaveKeepsOtherContentAndAddsMissingKeys) {
+TEST(Configuration, SaveKeepsOtherContent) {
     TempDir dir;
     const fs::path path = configFilePath(dir.path());
     writeBytes(path,
@@ -102,7 +92,7 @@ TEST(Configuration, SaveKeepsOtherContentAndAddsMissingKeys) {
     }
 }
 
-TEST(Configuration, SaveOfEmptyValuesWritesSixteenEmptyKeys) {
+TEST(Configuration, SaveOfEmptyValuesWrites16Keys) {
     TempDir dir;
     saveConfiguration(dir.path(), numberedValues());
     saveConfiguration(dir.path(), ConfigValues{});

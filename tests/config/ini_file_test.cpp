@@ -8,6 +8,7 @@
 #include <string>
 
 #include "tests/support/temp_dir.h"
+#include "tests/support/thrown.h"
 
 namespace tarnwick {
 namespace {
@@ -28,7 +29,7 @@ struct WriteCase {
 
 class IniWrite : public testing::TestWithParam<WriteCase> {};
 
-TEST_P(IniWrite, ChangesOnlyWhatTheWriteNames) {
+TEST_P(IniWrite, ChangesOnlyWhatItNames) {
     const WriteCase& c = GetParam();
     TempDir dir;
     const fs::path path = dir.path() / "Tarnwick.ini";
@@ -46,22 +47,22 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         WriteCase{"MissingFile", nullptr, "Host", "Adres1", "", "[Host]\r\nAdres1=\r\n"},
         WriteCase{"EmptyFile", "", "Host", "Adres1", "a", "[Host]\r\nAdres1=a\r\n"},
-        WriteCase{"ReplacedWhereItStandsOtherBytesKept",
+        WriteCase{"ReplacedWhereItStands",
                   "; comment\n[Host]\nAdres1=old\nOther = 1\n\n[X]\nAdres1=x\n", "Host", "Adres1",
                   "new", "; comment\n[Host]\nAdres1=new\nOther = 1\n\n[X]\nAdres1=x\n"},
-        WriteCase{"NamesMatchWithoutRegardToCase", "[HOST]\r\n  adres1 = old\r\n", "Host", "Adres1",
+        WriteCase{"NamesMatchInAnyCase", "[HOST]\r\n  adres1 = old\r\n", "Host", "Adres1",
                   "new", "[HOST]\r\n  adres1 =new\r\n"},
         WriteCase{"KeyAddedAtEndOfItsSection",
                   "[Host]\r\nAdres1=a\r\n\r\n[Katalog FTP]\r\nKatalog1=/k\r\n", "Host", "Adres2",
                   "b", "[Host]\r\nAdres1=a\r\nAdres2=b\r\n\r\n[Katalog FTP]\r\nKatalog1=/k\r\n"},
-        WriteCase{"KeyAddedAfterHeaderOfEmptySection", "[Host]\r\n[B]\r\n", "Host", "Adres1", "a",
+        WriteCase{"KeyAddedToEmptySection", "[Host]\r\n[B]\r\n", "Host", "Adres1", "a",
                   "[Host]\r\nAdres1=a\r\n[B]\r\n"},
-        WriteCase{"KeyAddedAfterUnterminatedLastLine", "[Host]\nAdres1=a", "Host", "Adres2", "b",
+        WriteCase{"KeyAddedAfterUnendedLine", "[Host]\nAdres1=a", "Host", "Adres2", "b",
                   "[Host]\nAdres1=a\r\nAdres2=b\r\n"},
         WriteCase{"SectionAddedAfterTheOthers", "[A]\r\nk=v\r\n\r\n; end\r\n", "Sciezka ADIF",
                   "ADIF1", "/x.adi",
                   "[A]\r\nk=v\r\n\r\n; end\r\n[Sciezka ADIF]\r\nADIF1=/x.adi\r\n"},
-        WriteCase{"SectionAddedAfterUnterminatedFile", "[A]\r\nk=v", "Host", "Adres1", "",
+        WriteCase{"SectionAddedAfterUnendedFile", "[A]\r\nk=v", "Host", "Adres1", "",
                   "[A]\r\nk=v\r\n[Host]\r\nAdres1=\r\n"},
         WriteCase{"ByteOrderMarkKept", "\xEF\xBB\xBF[Host]\r\nAdres1=a\r\n", "Host", "Adres1", "b",
                   "\xEF\xBB\xBF[Host]\r\nAdres1=b\r\n"},
@@ -72,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "[Host]\r\nAdres1= \"q\" =; \xB9\xEA\xC5\x82 \r\n"}),
     [](const testing::TestParamInfo<WriteCase>& info) { return std::string(info.param.name); });
 
-TEST(IniRead, MissingFileSectionOrKeyGivesTheDefault) {
+TEST(IniRead, MissingKeyGivesTheDefault) {
     TempDir dir;
     const fs::path path = dir.path() / "Tarnwick.ini";
     EXPECT_EQ(IniFile(path).readString("Host", "Adres1", "d"), "d");
@@ -91,7 +92,7 @@ TEST(IniRead, BothLineEndsAndCaseOfNames) {
     EXPECT_EQ(ini.readString("KATALOG ftp", "Katalog1", ""), "lf");
 }
 
-TEST(IniFile, LongValueIsWrittenWholeAndReadBackAs2047Bytes) {
+TEST(IniFile, LongValueReadsBackAs2047Bytes) {
     TempDir dir;
     const fs::path path = dir.path() / "Tarnwick.ini";
     std::string value(3000, 'x');
@@ -104,14 +105,9 @@ TEST(IniFile, LongValueIsWrittenWholeAndReadBackAs2047Bytes) {
     EXPECT_EQ(ini.readString("Host", "Adres1", ""), value.substr(0, 2047));
 }
 
-// The text of the error a write throws, or "" when it succeeds.
+// The text of the error a write throws.
 std::string writeError(IniFile& ini, const std::string& value) {
-    try {
-        ini.writeString("Host", "Adres1", value);
-    } catch (const std::runtime_error& e) {
-        return e.what();
-    }
-    return "";
+    return test::thrownMessage([&] { ini.writeString("Host", "Adres1", value); });
 }
 
 TEST(IniFile, FailedWriteNamesTheFullPath) {
@@ -129,17 +125,17 @@ TEST(IniFile, FailedWriteNamesTheFullPath) {
     fs::current_path(saved);
 }
 
-TEST(IniFile, ValueWithALineBreakIsRefusedAndTheFileKept) {
+TEST(IniFile, LineBreakInValueIsRefused) {
     TempDir dir;
     const fs::path path = dir.path() / "Tarnwick.ini";
     writeBytes(path, "[Host]\r\nAdres1=a\r\n");
     IniFile ini(path);
     EXPECT_EQ(writeError(ini, "b\r\n[Host]\r\nAdres2=c"), "Unable to write to " + path.string());
-    EXPECT_NE(writeError(ini, "b\nc"), "");
+    EXPECT_EQ(writeError(ini, "b\nc"), "Unable to write to " + path.string());
     EXPECT_EQ(readBytes(path), "[Host]\r\nAdres1=a\r\n");
 }
 
-TEST(IniFile, ReplacementLeavesNoTemporaryFileAndKeepsModeAndLink) {
+TEST(IniFile, ReplaceKeepsModeLinkNoTempFile) {
     TempDir dir;
     const fs::path real = dir.path() / "real.ini";
     const fs::path link = dir.path() / "Tarnwick.ini";

@@ -14,6 +14,7 @@
 #include "tests/support/current_dir.h"
 #include "tests/support/recording_progress.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/thrown.h"
 
 namespace tarnwick {
 namespace {
@@ -171,7 +172,7 @@ TEST(LogCreation, ResultAndProgressCalls) {
     EXPECT_EQ(readBytes(dir / "SP.LOG"), "A1B\r\n 20  C1D\r\n");
 }
 
-TEST(LogCreation, PathWithoutAdiGivesLogNameButNotEdit2) {
+TEST(LogCreation, PathWithoutAdiLeavesEdit2) {
     test::TempDir dir;
     writeBytes(dir / "sp.txt", kExample);
     const LogCreationResult result = createLogFile((dir / "sp.txt").string(), {});
@@ -196,7 +197,7 @@ TEST(LogCreation, LogFileNames) {
     }
 }
 
-TEST(LogCreation, PathUsedAsTypedOnCaseSensitiveFileSystem) {
+TEST(LogCreation, PathUsedAsTypedOnLinux) {
     test::TempDir dir;
     std::filesystem::create_directory(dir / "Logs");
     writeBytes(dir / "Logs" / "sp.adi", kExample);
@@ -229,12 +230,9 @@ TEST(LogCreation, RefusalsTouchNothing) {
 std::vector<std::string> expectFileError(const std::filesystem::path& adif,
                                          const std::filesystem::path& file, int errnum) {
     std::vector<std::string> calls;
-    try {
-        createLogFile(adif.string(), test::recordingProgress(calls));
-        ADD_FAILURE() << "no error";
-    } catch (const std::runtime_error& e) {
-        EXPECT_EQ(std::string(e.what()), fileErrorMessage(file.string(), errnum));
-    }
+    EXPECT_EQ(
+        test::thrownMessage([&] { createLogFile(adif.string(), test::recordingProgress(calls)); }),
+        fileErrorMessage(file.string(), errnum));
     return calls;
 }
 
@@ -255,7 +253,7 @@ TEST(LogCreation, FullDiskClosesProgress) {
                                         "pos 2", "update", "close"}));
 }
 
-TEST(LogCreation, AdifThatCannotBeOpenedStopsBeforeAnythingIsWritten) {
+TEST(LogCreation, UnopenableAdifWritesNothing) {
     // A socket is a file that exists but that no one, root included, can open.
     test::TempDir dir;
     const std::filesystem::path socketPath = dir / "sp.adi";
@@ -269,12 +267,8 @@ TEST(LogCreation, AdifThatCannotBeOpenedStopsBeforeAnythingIsWritten) {
     EXPECT_EQ(expectFileError(socketPath, socketPath, ENXIO), std::vector<std::string>{});
     EXPECT_FALSE(std::filesystem::exists(dir / "SP.LOG"));
     // Without a display there is no line count; the ADIF file is still opened first.
-    try {
-        createLogFile(socketPath.string(), {});
-        ADD_FAILURE() << "no error";
-    } catch (const std::runtime_error& e) {
-        EXPECT_EQ(std::string(e.what()), fileErrorMessage(socketPath.string(), ENXIO));
-    }
+    EXPECT_EQ(test::thrownMessage([&] { createLogFile(socketPath.string(), {}); }),
+              fileErrorMessage(socketPath.string(), ENXIO));
     EXPECT_FALSE(std::filesystem::exists(dir / "SP.LOG"));
     ::close(fd);
 }

@@ -11,6 +11,7 @@
 #include "reference_split.h"
 #include "tests/support/recording_progress.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/thrown.h"
 
 namespace tarnwick {
 namespace {
@@ -144,19 +145,16 @@ std::vector<std::string> expectSplitError(const std::string& log, const std::str
                                           const std::filesystem::path& outputDir,
                                           const std::filesystem::path& file, int errnum) {
     std::vector<std::string> calls;
-    try {
-        splitLogFile(log, sizing, outputDir, test::recordingProgress(calls));
-        ADD_FAILURE() << "no error";
-    } catch (const std::runtime_error& e) {
-        EXPECT_EQ(std::string(e.what()), fileErrorMessage(file.string(), errnum));
-    }
+    EXPECT_EQ(test::thrownMessage(
+                  [&] { splitLogFile(log, sizing, outputDir, test::recordingProgress(calls)); }),
+              fileErrorMessage(file.string(), errnum));
     return calls;
 }
 
 const std::vector<std::string> kFailedFirstPass = {"new", "max 1", "caption Tworzę plik 0.TXT",
                                                    "close"};
 
-TEST(LogSplitting, UnreadablePickedAdifFailsBeforeAnyDisplayOrFile) {
+TEST(LogSplitting, UnreadablePickedAdifFailsFirst) {
     test::TempDir dir;
     writeBytes(dir / "SP.LOG", " 2009-12-31  20  SSB  .Q1ABC\r\n");
     const std::string log = (dir / "SP.LOG").string();
@@ -170,17 +168,13 @@ TEST(LogSplitting, UnreadablePickedAdifFailsBeforeAnyDisplayOrFile) {
     std::filesystem::create_directory(dir / "folder.adi");
     for (const auto& [sizing, errnum] :
          {std::pair{dir / "none.adi", ENOENT}, std::pair{dir / "folder.adi", EISDIR}}) {
-        try {
-            splitLogFile(log, sizing.string(), dir.path(), {});
-            ADD_FAILURE() << "no error for " << sizing;
-        } catch (const std::runtime_error& e) {
-            EXPECT_EQ(std::string(e.what()), fileErrorMessage(sizing.string(), errnum));
-        }
+        EXPECT_EQ(test::thrownMessage([&] { splitLogFile(log, sizing.string(), dir.path(), {}); }),
+                  fileErrorMessage(sizing.string(), errnum));
     }
     EXPECT_FALSE(std::filesystem::exists(dir / "0.TXT"));
 }
 
-TEST(LogSplitting, MissingLogClosesFirstPassAndTouchesNoFile) {
+TEST(LogSplitting, MissingLogTouchesNoFile) {
     test::TempDir dir;
     writeBytes(dir / "sp.adi", "x");
     writeBytes(dir / "0.TXT", "kept");
@@ -200,7 +194,7 @@ TEST(LogSplitting, MissingOutputFolder) {
               (std::vector<std::string>{"new", "max 0", "caption Tworzę plik 0.TXT", "close"}));
 }
 
-TEST(LogSplitting, FailedPassKeepsEarlierFilesAndLeavesLaterOnes) {
+TEST(LogSplitting, FailedPassKeepsEarlierFiles) {
     test::TempDir dir;
     writeBytes(dir / "SP.LOG",
                " 2009-12-31  20  SSB  .A1ABC\r\n"

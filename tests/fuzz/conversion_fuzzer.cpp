@@ -13,8 +13,8 @@
 #include "conversion/log_splitting.h"
 #include "reference_creation.h"
 #include "reference_split.h"
-#include "tests/support/temp_dir.h"
 #include "tests/support/recording_progress.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 

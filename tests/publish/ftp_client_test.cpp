@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tests/publish/ftp_fixture.h"
+#include "tests/support/thrown.h"
 
 namespace tarnwick {
 namespace {
@@ -27,16 +28,6 @@ class FtpClientTest : public test::FtpFixture {
         client_->setUsername("ham");
         client_->setPassword(password);
         client_->setPassive(passive);
-    }
-    // The text of the error `action` throws ("" when it throws none).
-    template <typename Action>
-    static std::string errorOf(Action action) {
-        try {
-            action();
-        } catch (const std::runtime_error& e) {
-            return e.what();
-        }
-        return "";
     }
     // The commands from `first` on, those that name a data address without it ("EPRT").
     std::vector<std::string> commandsFrom(const std::string& first) {
@@ -75,7 +66,7 @@ TEST_F(FtpClientTest, PassiveStoreSendsTheFileUnchanged) {
               (std::vector<std::string>{"CWD /logs", "EPSV", "TYPE I", "STOR A.TXT", "QUIT"}));
 }
 
-TEST_F(FtpClientTest, ActiveStoresKeepOneConnectionInTheDirectory) {
+TEST_F(FtpClientTest, ActiveStoresKeepOneConnection) {
     startServer();
     makeClient(false);
     writeBytes(local() / "0.TXT", "zero\r\n");
@@ -101,7 +92,7 @@ TEST_F(FtpClientTest, UnreachableServerIsNoConnection) {
     startServer();
     makeClient();
     client_->setPort(test::closedPort());
-    EXPECT_NE(errorOf([&] { client_->connect(); }), "");
+    EXPECT_THROW(client_->connect(), std::runtime_error);
     EXPECT_FALSE(client_->connected());
     client_->disconnect();
     EXPECT_TRUE(events_.empty());
@@ -110,7 +101,7 @@ TEST_F(FtpClientTest, UnreachableServerIsNoConnection) {
 TEST_F(FtpClientTest, RefusedLoginClosesTheConnectionFirst) {
     startServer({"refuse-login"});
     makeClient();
-    EXPECT_EQ(errorOf([&] { client_->connect(); }), "530 Login refused.");
+    EXPECT_EQ(test::thrownMessage([&] { client_->connect(); }), "530 Login refused.");
     EXPECT_FALSE(client_->connected());
     EXPECT_EQ(events_, (std::vector<std::string>{"disconnected"}));
     client_->disconnect();
@@ -120,7 +111,7 @@ TEST_F(FtpClientTest, RefusedLoginClosesTheConnectionFirst) {
 TEST_F(FtpClientTest, RefusedGreeting) {
     startServer({"refuse-greeting"});
     makeClient();
-    EXPECT_EQ(errorOf([&] { client_->connect(); }), "421 Service not available.");
+    EXPECT_EQ(test::thrownMessage([&] { client_->connect(); }), "421 Service not available.");
     EXPECT_EQ(events_, (std::vector<std::string>{"disconnected"}));
     EXPECT_TRUE(server().commands().empty());
 }
@@ -129,21 +120,24 @@ TEST_F(FtpClientTest, RefusedDirectoryGivesTheReplyText) {
     startServer({"refuse-cwd"});
     makeClient();
     client_->connect();
-    EXPECT_EQ(errorOf([&] { client_->changeDir("/logs"); }), "550 No access to this directory.");
+    EXPECT_EQ(test::thrownMessage([&] { client_->changeDir("/logs"); }),
+              "550 No access to this directory.");
 }
 
-TEST_F(FtpClientTest, MissingLocalFileIsNamedInFullAndNothingIsSent) {
+TEST_F(FtpClientTest, MissingLocalFileNamedInFull) {
     startServer();
     makeClient();
     client_->connect();
     client_->changeDir("/logs");
     const auto before = server().commands();
-    const std::string error = errorOf([&] { client_->put(localPrefix() + "7.TXT", "7.TXT"); });
+    const std::string error =
+        test::thrownMessage([&] { client_->put(localPrefix() + "7.TXT", "7.TXT"); });
     EXPECT_NE(error.find("\"" + (local() / "7.TXT").string() + "\""), std::string::npos) << error;
     EXPECT_NE(error.find("No such file or directory"), std::string::npos) << error;
     std::filesystem::create_directory(local() / "8.TXT");
-    EXPECT_NE(errorOf([&] { client_->put(localPrefix() + "8.TXT", "8.TXT"); }).find("8.TXT"),
-              std::string::npos);
+    EXPECT_NE(
+        test::thrownMessage([&] { client_->put(localPrefix() + "8.TXT", "8.TXT"); }).find("8.TXT"),
+        std::string::npos);
     EXPECT_EQ(server().commands(), before);
     EXPECT_TRUE(events_.empty());
 }
@@ -154,13 +148,13 @@ TEST_F(FtpClientTest, RefusedStoreGetsNoNotification) {
     writeBytes(local() / "5.TXT", "five");
     client_->connect();
     client_->changeDir("/logs");
-    EXPECT_EQ(errorOf([&] { client_->put(localPrefix() + "5.TXT", "5.TXT"); }),
+    EXPECT_EQ(test::thrownMessage([&] { client_->put(localPrefix() + "5.TXT", "5.TXT"); }),
               "553 Storing 5.TXT refused.");
     EXPECT_TRUE(events_.empty());
     EXPECT_TRUE(storedNames().empty());
 }
 
-TEST_F(FtpClientTest, BrokenTransferEndsItsNotificationsAndFails) {
+TEST_F(FtpClientTest, BrokenTransferEndsWorkAndFails) {
     for (const char* fault : {"break-stor:B.TXT", "drop-stor:B.TXT"}) {
         SCOPED_TRACE(fault);
         startServer({fault});
@@ -169,14 +163,14 @@ TEST_F(FtpClientTest, BrokenTransferEndsItsNotificationsAndFails) {
         writeBytes(local() / "B.TXT", std::string(8 << 20, 'b'));
         client_->connect();
         client_->changeDir("/logs");
-        EXPECT_NE(errorOf([&] { client_->put(localPrefix() + "B.TXT", "B.TXT"); }), "");
+        EXPECT_THROW(client_->put(localPrefix() + "B.TXT", "B.TXT"), std::runtime_error);
         EXPECT_EQ(events_, (std::vector<std::string>{"begin", "end"}));
         client_->disconnect();
         EXPECT_EQ(events_.back(), "disconnected");
     }
 }
 
-TEST_F(FtpClientTest, StoreAfterADroppedConnectionStaysInTheDirectory) {
+TEST_F(FtpClientTest, ReconnectStoresInSameDirectory) {
     startServer({"drop-after-stor:0.TXT"});
     makeClient();
     writeBytes(local() / "0.TXT", "0");
@@ -186,11 +180,13 @@ TEST_F(FtpClientTest, StoreAfterADroppedConnectionStaysInTheDirectory) {
     client_->put(localPrefix() + "0.TXT", "0.TXT");
     // The server has closed the control connection. Depending on when the client notices, the
     // next store fails or runs on a new connection; either way nothing may land outside "logs".
-    const std::string error = errorOf([&] { client_->put(localPrefix() + "1.TXT", "1.TXT"); });
+    const std::string error =
+        test::thrownMessage([&] { client_->put(localPrefix() + "1.TXT", "1.TXT"); });
     client_->disconnect();
     EXPECT_FALSE(std::filesystem::exists(root() / "1.TXT"));
-    EXPECT_EQ(storedNames(), error.empty() ? (std::vector<std::string>{"0.TXT", "1.TXT"})
-                                           : std::vector<std::string>{"0.TXT"});
+    EXPECT_EQ(storedNames(), error == test::kNothingThrown
+                                 ? (std::vector<std::string>{"0.TXT", "1.TXT"})
+                                 : std::vector<std::string>{"0.TXT"});
 }
 
 TEST_F(FtpClientTest, UnsafeHostOrLoginIsNotSent) {
@@ -198,10 +194,10 @@ TEST_F(FtpClientTest, UnsafeHostOrLoginIsNotSent) {
     for (const char* host : {"127.0.0.1/x", "ham@127.0.0.1", "127.0.0.1:21", ""}) {
         makeClient();
         client_->setHost(host);
-        EXPECT_NE(errorOf([&] { client_->connect(); }), "") << host;
+        EXPECT_THROW(client_->connect(), std::runtime_error) << host;
     }
     makeClient(true, "secret\r\nDELE x");
-    EXPECT_NE(errorOf([&] { client_->connect(); }), "");
+    EXPECT_THROW(client_->connect(), std::runtime_error);
     EXPECT_TRUE(server().commands().empty());
 }
 

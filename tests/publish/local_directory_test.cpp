@@ -31,7 +31,7 @@ class LocalDirectory : public ::testing::Test {
     const fs::path& root_ = temp_.path();
 };
 
-TEST_F(LocalDirectory, ClearingKeepsHiddenAndReadOnlyFilesAndSubdirectories) {
+TEST_F(LocalDirectory, ClearKeepsHiddenReadOnlyAndFolders) {
     for (const std::string suffix : {"", "/"}) {
         const fs::path dir = root_ / ("station" + std::to_string(suffix.size()));
         fs::create_directories(dir / "archive");
@@ -55,7 +55,7 @@ TEST_F(LocalDirectory, ClearingKeepsHiddenAndReadOnlyFilesAndSubdirectories) {
     }
 }
 
-TEST_F(LocalDirectory, ClearingAMissingDirectoryThrowsAndDeletesNothing) {
+TEST_F(LocalDirectory, ClearMissingFolderThrows) {
     test::writeBytes(root_ / "0.TXT", "x");
     fs::current_path(root_);
     EXPECT_THROW(clearLocalDirectory((root_ / "missing").string()), std::runtime_error);
@@ -63,7 +63,7 @@ TEST_F(LocalDirectory, ClearingAMissingDirectoryThrowsAndDeletesNothing) {
     EXPECT_TRUE(fs::equivalent(fs::current_path(), root_));
 }
 
-TEST_F(LocalDirectory, UploadLogIsWindows1250WithCrLfLineEnds) {
+TEST_F(LocalDirectory, UploadLogIsCp1250WithCrLf) {
     const struct {
         std::string text;
         std::string bytes;

@@ -99,7 +99,7 @@ class UploadTest : public test::FtpFixture {
     Upload upload_{*client_, view_};
 };
 
-TEST_F(UploadTest, CompleteUploadWrites76LinesAndStoresEveryFileUnchanged) {
+TEST_F(UploadTest, FullUploadLogs76LinesStoresAll) {
     start();
     writeTxtFiles("Q.TXT");  // an empty file is stored all the same
     EXPECT_EQ(run(request()), UploadOutcome::Completed);
@@ -133,7 +133,7 @@ TEST_F(UploadTest, OnlyTheModeTextOneIsPassive) {
     }
 }
 
-TEST_F(UploadTest, EmptyRequiredFieldIsRefusedBeforeAnythingElse) {
+TEST_F(UploadTest, EmptyRequiredFieldRefusedFirst) {
     view_.shown = {"an earlier upload's line"};
     for (std::string UploadRequest::*field :
          {&UploadRequest::password, &UploadRequest::user, &UploadRequest::host,
@@ -145,7 +145,7 @@ TEST_F(UploadTest, EmptyRequiredFieldIsRefusedBeforeAnythingElse) {
     }
 }
 
-TEST_F(UploadTest, FieldsOfBlanksPassAndAreUsedUnchanged) {
+TEST_F(UploadTest, BlankFieldsPassUnchanged) {
     start();
     UploadRequest r = request();
     r.remoteDir = " ";
@@ -163,7 +163,7 @@ TEST_F(UploadTest, UnreachableServerLogsNoConnection) {
     EXPECT_NE(upload_.connectionError(), "");
 }
 
-TEST_F(UploadTest, RefusedLoginLogsTheCloseThenNoConnection) {
+TEST_F(UploadTest, RefusedLoginLogsCloseFirst) {
     start({"refuse-login"});
     EXPECT_EQ(run(request()), UploadOutcome::NoConnection);
     EXPECT_EQ(view_.shown, (Lines{" Start..", " KONIEC wysyłania..", " ROZŁĄCZONY.. !!",
@@ -171,7 +171,7 @@ TEST_F(UploadTest, RefusedLoginLogsTheCloseThenNoConnection) {
     EXPECT_EQ(upload_.connectionError(), "530 Login refused.");
 }
 
-TEST_F(UploadTest, RefusedDirectoryEndsWithTheServersReply) {
+TEST_F(UploadTest, RefusedDirectoryGivesReply) {
     start({"refuse-cwd"});
     writeTxtFiles();
     EXPECT_EQ(run(request()), std::nullopt);
@@ -180,7 +180,7 @@ TEST_F(UploadTest, RefusedDirectoryEndsWithTheServersReply) {
     EXPECT_TRUE(storedNames().empty());
 }
 
-TEST_F(UploadTest, MissingFirstFileIsANoticeBeforeTheClose) {
+TEST_F(UploadTest, MissingFirstFileIsANotice) {
     start();
     for (const std::string& prefix : {localPrefix(), local().string()}) {  // without separator
         UploadRequest r = request();
@@ -193,7 +193,7 @@ TEST_F(UploadTest, MissingFirstFileIsANoticeBeforeTheClose) {
     EXPECT_TRUE(storedNames().empty());
 }
 
-TEST_F(UploadTest, MissingLaterFileStopsTheUploadNamingIt) {
+TEST_F(UploadTest, MissingLaterFileStopsUpload) {
     start();
     writeTxtFiles();
     std::filesystem::remove(local() / "5.TXT");
@@ -219,7 +219,7 @@ TEST_F(UploadTest, RefusedStoreStopsTheUpload) {
     EXPECT_EQ(storedNames(), namesUpTo(7));
 }
 
-TEST_F(UploadTest, BrokenTransferGetsBothLinesAndStopsTheUpload) {
+TEST_F(UploadTest, BrokenTransferStopsUpload) {
     start({"break-stor:3.TXT"});
     writeTxtFiles();
     writeBytes(local() / "3.TXT", std::string(8 << 20, '3'));

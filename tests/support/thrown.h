@@ -5,8 +5,10 @@
 
 namespace tarnwick::test {
 
-// The text of the std::runtime_error that `action` throws, or "(nothing thrown)" when it
-// returns: compared with the expected text, a missing error fails the test.
+inline constexpr const char* kNothingThrown = "(nothing thrown)";
+
+// The text of the std::runtime_error that `action` throws, or kNothingThrown when it returns:
+// compared with the expected text, a missing error fails the test.
 template <typename Action>
 std::string thrownMessage(Action&& action) {
     try {
@@ -14,7 +16,7 @@ std::string thrownMessage(Action&& action) {
     } catch (const std::runtime_error& e) {
         return e.what();
     }
-    return "(nothing thrown)";
+    return kNothingThrown;
 }
 
 }  // namespace tarnwick::test
