@@ -101,7 +101,7 @@ SplitResult splitLogFile(const std::string& logPath, const std::string& sizingPa
         const char initial = kInitials[pass];
         ProgressGuard display(progress);
         display.setMaximum(maximum);
-        display.setCaption(std::string(kProgressCaptionPrefix) + initial + ".TXT");
+        display.setCaption(kProgressCaptionPrefix + txtFileName(initial));
         if (pass == 0) {
             log = std::make_unique<LineReader>(pathFromUtf8(logPath));
         }

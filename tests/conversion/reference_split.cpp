@@ -1,6 +1,7 @@
 #include "reference_split.h"
 
 #include "conversion/line_reader.h"
+#include "conversion/log_formats.h"
 #include "conversion/progress.h"
 #include "reference_formats.h"
 
@@ -13,7 +14,7 @@ ReferenceSplit referenceSplit(std::string_view logBytes, std::int64_t maximum) {
         const std::string selector = {'.', initial};
         result.calls.push_back("new");
         result.calls.push_back("max " + std::to_string(maximum));
-        result.calls.push_back(std::string("caption ") + kProgressCaptionPrefix + initial + ".TXT");
+        result.calls.push_back("caption " + (kProgressCaptionPrefix + txtFileName(initial)));
         result.calls.push_back("show");
 
         LineReader log(logBytes);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "conversion/log_formats.h"
 #include "tests/support/ftp_test_server.h"
 #include "tests/support/temp_dir.h"
 
@@ -37,8 +38,8 @@ class FtpFixture : public testing::Test {
 
     // Writes the 36 TXT files, each with its own content (file `emptyName` with none).
     void writeTxtFiles(const std::string& emptyName = "") {
-        for (const char c : std::string("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ")) {
-            const std::string name = std::string(1, c) + ".TXT";
+        for (const char initial : kInitials) {
+            const std::string name = txtFileName(initial);
             writeBytes(local() / name, name == emptyName ? "" : contentOf(name));
         }
     }

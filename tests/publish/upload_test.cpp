@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "conversion/log_formats.h"
 #include "tests/publish/ftp_fixture.h"
 
 namespace tarnwick {
@@ -36,8 +37,8 @@ class RecordingView : public UploadView {
 
 Lines completeUploadLog(const std::string& remoteDir) {
     Lines lines = {" Start..", " Zmiana katalogu na " + remoteDir};
-    for (const char c : std::string("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ")) {
-        lines.push_back(std::string(" Wysyłam plik.. \"") + c + ".TXT\"");
+    for (const char initial : kInitials) {
+        lines.push_back(" Wysyłam plik.. \"" + txtFileName(initial) + "\"");
         lines.push_back(" Wysłany..");
     }
     lines.push_back(" KONIEC wysyłania..");
@@ -60,8 +61,8 @@ Lines brokenUploadLog(int stored, bool failedFileBegun) {
 
 Lines namesUpTo(int count) {
     Lines names;
-    for (const char c : std::string("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ").substr(0, count)) {
-        names.push_back(std::string(1, c) + ".TXT");
+    for (const char initial : kInitials.substr(0, count)) {
+        names.push_back(txtFileName(initial));
     }
     return names;
 }
