@@ -20,7 +20,7 @@
 
 #include "config/config_dir.h"
 #include "gui/Unit1.h"
-#include "window_test_support.h"
+#include "tests/windows/window_test_support.h"
 
 namespace {
 

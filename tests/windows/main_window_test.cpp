@@ -15,7 +15,7 @@
 #include "gui/Unit3.h"
 #include "gui/Unit4.h"
 #include "gui/startup.h"
-#include "window_test_support.h"
+#include "tests/windows/window_test_support.h"
 
 namespace fs = std::filesystem;
 using namespace tarnwick::test;

@@ -4,7 +4,7 @@
 #include <QtTest>
 #include <stdexcept>
 
-#include "window_test_support.h"
+#include "tests/windows/window_test_support.h"
 
 using tarnwick::test::ModalWatcher;
 

@@ -3,7 +3,7 @@
 #include <QtTest>
 
 #include "gui/Unit2.h"
-#include "window_test_support.h"
+#include "tests/windows/window_test_support.h"
 
 using tarnwick::test::control;
 

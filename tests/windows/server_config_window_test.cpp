@@ -11,7 +11,7 @@
 
 #include "config/config_dir.h"
 #include "gui/Unit4.h"
-#include "window_test_support.h"
+#include "tests/windows/window_test_support.h"
 
 namespace fs = std::filesystem;
 using namespace tarnwick;

@@ -17,7 +17,7 @@
 #include "publish/cp1250.h"
 #include "publish/local_directory.h"
 #include "publish/upload.h"
-#include "window_test_support.h"
+#include "tests/windows/window_test_support.h"
 
 namespace fs = std::filesystem;
 using namespace tarnwick;

@@ -8,7 +8,7 @@
 #include "gui/Unit2.h"
 #include "gui/Unit3.h"
 #include "gui/Unit5.h"
-#include "window_test_support.h"
+#include "tests/windows/window_test_support.h"
 
 using namespace tarnwick::test;
 

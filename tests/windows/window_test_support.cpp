@@ -1,4 +1,4 @@
-#include "window_test_support.h"
+#include "tests/windows/window_test_support.h"
 
 #include <QAbstractButton>
 #include <QAction>
