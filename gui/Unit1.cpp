@@ -18,7 +18,9 @@
 #include "gui/Unit3.h"
 #include "gui/Unit4.h"
 #include "gui/message_boxes.h"
+#include "gui/version_text.h"
 #include "gui/window_look.h"
+#include "ui_Unit1.h"
 
 TFormGlowna* FormGlowna = nullptr;
 
@@ -38,35 +40,39 @@ void showModally(QWidget* owner, QDialog* window) {
 }
 }  // namespace
 
-TFormGlowna::TFormGlowna(QWidget* parent) : QMainWindow(parent) {
-    setupUi(this);
+TFormGlowna::TFormGlowna(QWidget* parent)
+    : QMainWindow(parent), ui_(std::make_unique<Ui::TFormGlowna>()) {
+    ui_->setupUi(this);
+    setWindowTitle(tarnwick::gui::withVersion(windowTitle()));
     tarnwick::gui::applyWindowLook(this);
 
     OpenDialog1 = new QFileDialog(this);
     OpenDialog1->setOption(QFileDialog::DontUseNativeDialog);
     OpenDialog1->setFileMode(QFileDialog::ExistingFile);
 
-    connect(Button3, &QPushButton::clicked, this, &TFormGlowna::WybierzADIF1Click);
-    connect(WybierzAdif, &QToolButton::clicked, this, &TFormGlowna::WybierzADIF1Click);
-    connect(Button1, &QPushButton::clicked, this, &TFormGlowna::Button1click);
-    connect(TworzLOG, &QToolButton::clicked, this, &TFormGlowna::Button1click);
-    connect(Button5, &QPushButton::clicked, this, &TFormGlowna::Button5Click);
-    connect(Sortlog, &QToolButton::clicked, this, &TFormGlowna::Button5Click);
-    connect(WyslijFTP, &QPushButton::clicked, this, &TFormGlowna::WyslijFTPClick);
-    connect(TransferFTP, &QToolButton::clicked, this, &TFormGlowna::WyslijFTPClick);
-    connect(KonfFTP, &QToolButton::clicked, this, &TFormGlowna::KonfiguracjaFTP1Click);
-    connect(KonfiguracjaFTP1, &QAction::triggered, this, &TFormGlowna::KonfiguracjaFTP1Click);
-    connect(Info, &QToolButton::clicked, this, &TFormGlowna::About1Click);
-    connect(About1, &QAction::triggered, this, &TFormGlowna::About1Click);
-    connect(Pomoc, &QToolButton::clicked, this, &TFormGlowna::OpisClick);
-    connect(Opis, &QAction::triggered, this, &TFormGlowna::OpisClick);
-    connect(BitBtn1, &QPushButton::clicked, this, &TFormGlowna::BitBtn1Click);
-    connect(Exit1, &QAction::triggered, this, &TFormGlowna::Exit1Click);
-    Edit1->installEventFilter(this);
-    Button3->setFocus();
+    connect(ui_->Button3, &QPushButton::clicked, this, &TFormGlowna::WybierzADIF1Click);
+    connect(ui_->WybierzAdif, &QToolButton::clicked, this, &TFormGlowna::WybierzADIF1Click);
+    connect(ui_->Button1, &QPushButton::clicked, this, &TFormGlowna::Button1click);
+    connect(ui_->TworzLOG, &QToolButton::clicked, this, &TFormGlowna::Button1click);
+    connect(ui_->Button5, &QPushButton::clicked, this, &TFormGlowna::Button5Click);
+    connect(ui_->Sortlog, &QToolButton::clicked, this, &TFormGlowna::Button5Click);
+    connect(ui_->WyslijFTP, &QPushButton::clicked, this, &TFormGlowna::WyslijFTPClick);
+    connect(ui_->TransferFTP, &QToolButton::clicked, this, &TFormGlowna::WyslijFTPClick);
+    connect(ui_->KonfFTP, &QToolButton::clicked, this, &TFormGlowna::KonfiguracjaFTP1Click);
+    connect(ui_->KonfiguracjaFTP1, &QAction::triggered, this, &TFormGlowna::KonfiguracjaFTP1Click);
+    connect(ui_->Info, &QToolButton::clicked, this, &TFormGlowna::About1Click);
+    connect(ui_->About1, &QAction::triggered, this, &TFormGlowna::About1Click);
+    connect(ui_->Pomoc, &QToolButton::clicked, this, &TFormGlowna::OpisClick);
+    connect(ui_->Opis, &QAction::triggered, this, &TFormGlowna::OpisClick);
+    connect(ui_->BitBtn1, &QPushButton::clicked, this, &TFormGlowna::BitBtn1Click);
+    connect(ui_->Exit1, &QAction::triggered, this, &TFormGlowna::Exit1Click);
+    ui_->Edit1->installEventFilter(this);
+    ui_->Button3->setFocus();
 
     tarnwick::gui::runGuarded(this, [this] { FormCreate(); });
 }
+
+TFormGlowna::~TFormGlowna() = default;
 
 void TFormGlowna::FormCreate() {
     putHelpMenuAtTheRight();
@@ -76,14 +82,14 @@ void TFormGlowna::FormCreate() {
 // "&Pomoc" stands at the right end of the menu bar: it moves into a menu bar of its own that
 // sits in the main menu bar's top-right corner.
 void TFormGlowna::putHelpMenuAtTheRight() {
-    auto* helpBar = new QMenuBar(MainMenu1);
-    MainMenu1->removeAction(Pomoc1->menuAction());
-    helpBar->addMenu(Pomoc1);
-    MainMenu1->setCornerWidget(helpBar, Qt::TopRightCorner);
+    auto* helpBar = new QMenuBar(ui_->MainMenu1);
+    ui_->MainMenu1->removeAction(ui_->Pomoc1->menuAction());
+    helpBar->addMenu(ui_->Pomoc1);
+    ui_->MainMenu1->setCornerWidget(helpBar, Qt::TopRightCorner);
 }
 
 bool TFormGlowna::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == Edit1 && event->type() == QEvent::KeyPress) {
+    if (watched == ui_->Edit1 && event->type() == QEvent::KeyPress) {
         const auto* press = static_cast<QKeyEvent*>(event);
         const bool enter = press->key() == Qt::Key_Return || press->key() == Qt::Key_Enter;
         QChar key = enter ? QChar(13) : (press->text().isEmpty() ? QChar() : press->text().front());
@@ -114,14 +120,14 @@ void TFormGlowna::WybierzADIF1Click() {
             // chosen file's folder current, and LOG splitting writes its TXT files there.
             QDir::setCurrent(QFileInfo(pickedAdifFile_).absolutePath());
         }
-        Edit1->setText(pickedAdifFile_);
+        ui_->Edit1->setText(pickedAdifFile_);
     });
 }
 
 void TFormGlowna::Button1click() {
     tarnwick::gui::runGuarded(this, [this] {
         const tarnwick::LogCreationResult result = tarnwick::createLogFile(
-            Edit1->text().toStdString(), tarnwick::gui::progressWindowFactory());
+            ui_->Edit1->text().toStdString(), tarnwick::gui::progressWindowFactory());
         switch (result.outcome) {
             case tarnwick::LogCreationResult::Outcome::NoAdifPath:
                 tarnwick::gui::showRefusal(this, QString::fromUtf8(tarnwick::kNoAdifSelected));
@@ -131,7 +137,7 @@ void TFormGlowna::Button1click() {
                 break;
             case tarnwick::LogCreationResult::Outcome::Created:
                 if (result.setsEdit2) {
-                    Edit2->setText(QString::fromStdString(result.logFileName));
+                    ui_->Edit2->setText(QString::fromStdString(result.logFileName));
                 }
                 tarnwick::gui::showInformation(this, QString::fromUtf8(tarnwick::kLogCreated));
                 break;
@@ -142,7 +148,7 @@ void TFormGlowna::Button1click() {
 void TFormGlowna::Button5Click() {
     tarnwick::gui::runGuarded(this, [this] {
         const tarnwick::SplitResult result = tarnwick::splitLogFile(
-            Edit2->text().toStdString(), pickedAdifFile_.toStdString(),
+            ui_->Edit2->text().toStdString(), pickedAdifFile_.toStdString(),
             std::filesystem::current_path(), tarnwick::gui::progressWindowFactory());
         if (result.outcome == tarnwick::SplitResult::Outcome::NoLogFile) {
             tarnwick::gui::showRefusal(this, QString::fromUtf8(tarnwick::kNoLogFile));

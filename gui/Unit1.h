@@ -2,21 +2,22 @@
 
 #include <QMainWindow>
 #include <QString>
+#include <memory>
 
-#include "ui_Unit1.h"
-
+namespace Ui {
+class TFormGlowna;
+}
 class QFileDialog;
 
 // The main window: the ADIF and LOG file names, the commands as buttons, tool buttons and
 // menu items, and the handlers that run them. One instance lives for the whole run
 // (FormGlowna); closing it ends the program.
-class TFormGlowna : public QMainWindow, public Ui::TFormGlowna {
+class TFormGlowna : public QMainWindow {
     Q_OBJECT
   public:
     explicit TFormGlowna(QWidget* parent = nullptr);
+    ~TFormGlowna() override;
 
-    // The ADIF file picker, owned by the window for the whole run.
-    QFileDialog* OpenDialog1 = nullptr;
     // The file name last chosen in OpenDialog1 (empty until the first choice); LOG splitting
     // sizes its progress bar by it.
     const QString& pickedAdifFile() const { return pickedAdifFile_; }
@@ -42,6 +43,8 @@ class TFormGlowna : public QMainWindow, public Ui::TFormGlowna {
     void Edit1KeyPress(QChar& key);
     void putHelpMenuAtTheRight();
 
+    std::unique_ptr<Ui::TFormGlowna> ui_;
+    QFileDialog* OpenDialog1 = nullptr;  // the ADIF file picker, owned for the whole run
     QString pickedAdifFile_;
 };
 

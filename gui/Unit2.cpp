@@ -5,18 +5,21 @@
 #include <memory>
 
 #include "gui/window_look.h"
+#include "ui_Unit2.h"
 
 TFormPasek* FormPasek = nullptr;
 
-TFormPasek::TFormPasek(QWidget* parent) : QWidget(parent) {
-    setupUi(this);
+TFormPasek::TFormPasek(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::TFormPasek>()) {
+    ui_->setupUi(this);
     tarnwick::gui::applyWindowLook(this);
 }
+
+TFormPasek::~TFormPasek() = default;
 
 void TFormPasek::setMaximum(int maximum) {
     maximum_ = std::max(maximum, 0);
     // A range of 0..0 would make the bar a busy indicator; an empty bar is what is meant.
-    ProgressBar1->setMaximum(std::max(maximum_, 1));
+    ui_->ProgressBar1->setMaximum(std::max(maximum_, 1));
     position_ = std::min(position_, maximum_);
     drawnWidth_ = -1;
 }
@@ -29,7 +32,8 @@ int TFormPasek::filledWidth(int position) const {
     if (maximum_ == 0) {
         return 0;
     }
-    return static_cast<int>(static_cast<long long>(position) * ProgressBar1->width() / maximum_);
+    return static_cast<int>(static_cast<long long>(position) * ui_->ProgressBar1->width() /
+                            maximum_);
 }
 
 void TFormPasek::repaintBar() {
@@ -40,7 +44,7 @@ void TFormPasek::repaintBar() {
     drawnWidth_ = width;
     // QProgressBar draws a new value at once, without the event loop, when it has moved the
     // bar by at least one of the style's chunks (and always at the ends of the range).
-    ProgressBar1->setValue(position_);
+    ui_->ProgressBar1->setValue(position_);
 }
 
 void TFormPasek::closeEvent(QCloseEvent* event) {

@@ -1,16 +1,21 @@
 #pragma once
 
 #include <QWidget>
+#include <memory>
 
 #include "conversion/progress.h"
-#include "ui_Unit2.h"
+
+namespace Ui {
+class TFormPasek;
+}
 
 // The progress window of LOG creation and LOG splitting. A command creates one for each run
 // (for each pass when splitting) through progressWindowFactory(); closing it frees it.
-class TFormPasek : public QWidget, public Ui::TFormPasek {
+class TFormPasek : public QWidget {
     Q_OBJECT
   public:
     explicit TFormPasek(QWidget* parent = nullptr);
+    ~TFormPasek() override;
 
     // The bar's maximum; positions are clamped to 0..maximum.
     void setMaximum(int maximum);
@@ -27,6 +32,7 @@ class TFormPasek : public QWidget, public Ui::TFormPasek {
     void FormClose(QCloseEvent* event);
     int filledWidth(int position) const;
 
+    std::unique_ptr<Ui::TFormPasek> ui_;
     int maximum_ = 100;
     int position_ = 0;
     int drawnWidth_ = -1;

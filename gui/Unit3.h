@@ -1,18 +1,25 @@
 #pragma once
 
 #include <QDialog>
+#include <memory>
 
-#include "ui_Unit3.h"
+namespace Ui {
+class TFormInfo;
+}
 
 // The About window. One instance lives for the whole run (FormInfo); the main window shows it
 // modally.
-class TFormInfo : public QDialog, public Ui::TFormInfo {
+class TFormInfo : public QDialog {
     Q_OBJECT
   public:
     explicit TFormInfo(QWidget* parent = nullptr);
+    ~TFormInfo() override;
 
   public slots:
     void BitBtn1Click();
+
+  private:
+    std::unique_ptr<Ui::TFormInfo> ui_;
 };
 
 extern TFormInfo* FormInfo;

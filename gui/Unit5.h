@@ -1,13 +1,24 @@
 #pragma once
 
 #include <QWidget>
+#include <memory>
 
-#include "ui_Unit5.h"
+namespace Ui {
+class TSplashScreen;
+}
+class QProgressBar;
 
 // The splash screen shown while the program starts: a frameless window with the product's
 // picture, name and version and a progress bar that the start-up sequence animates.
-class TSplashScreen : public QWidget, public Ui::TSplashScreen {
+class TSplashScreen : public QWidget {
     Q_OBJECT
   public:
     explicit TSplashScreen(QWidget* parent = nullptr);
+    ~TSplashScreen() override;
+
+    // The bar that the start-up sequence animates.
+    QProgressBar* progressBar() const;
+
+  private:
+    std::unique_ptr<Ui::TSplashScreen> ui_;
 };

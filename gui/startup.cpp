@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QProgressBar>
 #include <QThread>
 #include <algorithm>
 #include <memory>
@@ -37,7 +38,7 @@ void runSplashScreen() {
     gui::runGuarded(nullptr, [] {
         const auto splash = std::make_unique<TSplashScreen>();
         gui::showDrawn(splash.get());
-        QProgressBar* bar = splash->ProgressBar1;
+        QProgressBar* bar = splash->progressBar();
         bar->setValue(0);
         for (int step = 0; step < kSplashSteps; ++step) {
             // The bar keeps its maximum: from the 21st step on, each step asks for 105.

@@ -6,7 +6,8 @@
 //   build/bin/window_bench bench/data/log-1000000.adi
 //
 // The ADIF file is copied into a temporary folder first, where both sides write their LOG
-// and TXT files. tarnwick-cli is taken from beside this program.
+// and TXT files and the main window its configuration file. tarnwick-cli is taken from beside
+// this program.
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -17,8 +18,9 @@
 #include <cstdio>
 #include <functional>
 
+#include "config/config_dir.h"
 #include "gui/Unit1.h"
-#include "modal_helpers.h"
+#include "tests/windows/window_test_support.h"
 
 namespace {
 
@@ -63,6 +65,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     QDir::setCurrent(work.path());
+    tarnwick::setConfigDir(work.path().toStdString());
 
     bool cliWorked = true;
     const double cliSeconds = bestSeconds([&] {
@@ -75,10 +78,10 @@ int main(int argc, char** argv) {
     tarnwick::test::ModalWatcher watcher;
     watcher.answerFileDialog(
         [&](QFileDialog& dialog) { tarnwick::test::chooseFile(dialog, adif); });
-    form.Button3->click();
+    tarnwick::test::click(form, "Button3");
     const double windowSeconds = bestSeconds([&] {
-        form.Button1->click();
-        form.Button5->click();
+        tarnwick::test::click(form, "Button1");
+        tarnwick::test::click(form, "Button5");
     });
     const bool windowWorked =
         watcher.boxes().size() == 2 * kRuns &&

@@ -1,10 +1,13 @@
 #include <QDesktopServices>
+#include <QFileDialog>
 #include <QFileSystemModel>
+#include <QLineEdit>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QtTest>
 
+#include "config/executable_dir.h"
 #include "conversion/log_creation.h"
+#include "conversion/log_formats.h"
 #include "conversion/log_splitting.h"
 #include "gui/FTPUnit.h"
 #include "gui/Unit1.h"
@@ -12,29 +15,26 @@
 #include "gui/Unit3.h"
 #include "gui/Unit4.h"
 #include "gui/startup.h"
-#include "modal_helpers.h"
-#include "window_probes.h"
+#include "tests/windows/window_test_support.h"
 
-using tarnwick::test::ModalWatcher;
-using tarnwick::test::ShownWindows;
-using tarnwick::test::writeFile;
+namespace fs = std::filesystem;
+using namespace tarnwick::test;
 
 namespace {
-
-const QByteArray kAdif =
-    "Log of SP9ZZZ <ADIF_VER:5>2.2.0 <EOH>\r\n"
-    "<QSO_DATE:8>20090115 <BAND:3>20M <MODE:3>SSB <CALL:5>SP9AB <EOR>\r\n"
-    "<QSO_DATE:8>20090116 <BAND:3>40M <MODE:2>CW <CALL:4>DL1X <EOR>\r\n"
-    "<QSO_DATE:8>20090117 <BAND:3>80M <MODE:3>SSB <CALL:5>9A1AA <EOR>\r\n";
 
 QString text(const char* utf8) {
     return QString::fromUtf8(utf8);
 }
 
+QLineEdit* edit(const TFormGlowna& form, const char* name) {
+    return control<QLineEdit>(form, name);
+}
+
 QStringList allTxtCaptions() {
     QStringList captions;
-    for (const char c : QByteArray("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ")) {
-        captions.append(text("Tworzę plik ") + QChar::fromLatin1(c) + QStringLiteral(".TXT"));
+    for (const char initial : tarnwick::kInitials) {
+        captions.append(text("Tworzę plik ") +
+                        QString::fromStdString(tarnwick::txtFileName(initial)));
     }
     return captions;
 }
@@ -53,23 +53,23 @@ class UrlRecorder : public QObject {
 class MainWindowTest : public QObject {
     Q_OBJECT
   private:
-    QTemporaryDir dir_;
+    ConfigFolder config_;
+    TempDir dir_;
     QString startDir_;
     QString adifPath_;
 
     // Picks `path` in the window's ADIF file picker, as a user would.
     void pick(TFormGlowna& form, const QString& path) {
         ModalWatcher watcher;
-        watcher.answerFileDialog(
-            [&](QFileDialog& dialog) { tarnwick::test::chooseFile(dialog, path); });
-        form.Button3->click();
+        watcher.answerFileDialog([&](QFileDialog& dialog) { chooseFile(dialog, path); });
+        click(form, "Button3");
     }
 
   private slots:
     void initTestCase() {
         startDir_ = QDir::currentPath();
-        adifPath_ = dir_.filePath(QStringLiteral("sp9zzz.adi"));
-        QVERIFY(writeFile(adifPath_, kAdif));
+        adifPath_ = qstr(dir_ / "sp9zzz.adi");
+        writeBytes(dir_ / "sp9zzz.adi", kSampleAdif);
     }
     void cleanup() { QDir::setCurrent(startDir_); }
 
@@ -77,9 +77,10 @@ class MainWindowTest : public QObject {
         TFormGlowna form;
         ModalWatcher watcher;
         ShownWindows<TFormPasek> progress;
-        QSignalSpy returns(form.Edit1, &QLineEdit::returnPressed);
-        form.Edit1->setText(adifPath_);
-        QTest::keyClick(form.Edit1, Qt::Key_Return);
+        QLineEdit* edit1 = edit(form, "Edit1");
+        QSignalSpy returns(edit1, &QLineEdit::returnPressed);
+        edit1->setText(adifPath_);
+        QTest::keyClick(edit1, Qt::Key_Return);
 
         QCOMPARE(returns.count(), 0);  // the edit box never saw the Enter key
         QCOMPARE(watcher.boxes().size(), 1);
@@ -88,16 +89,16 @@ class MainWindowTest : public QObject {
         QCOMPARE(watcher.boxes()[0].icon, QMessageBox::Information);
         const QString logName =
             QString::fromStdString(tarnwick::logFileNameFor(adifPath_.toStdString()));
-        QCOMPARE(form.Edit2->text(), logName);
+        QCOMPARE(edit(form, "Edit2")->text(), logName);
         QVERIFY(QFileInfo(logName).size() > 0);
         QCOMPARE(progress.captions, QStringList{text("Tworzę plik źródłowy LOG - czekaj..")});
         QCOMPARE(FormPasek, nullptr);
 
-        QTest::keyClick(form.Edit1, Qt::Key_X);  // other keys reach the edit box
-        QVERIFY(form.Edit1->text().endsWith(QLatin1Char('x')));
-        const int cursor = form.Edit1->cursorPosition();
-        QTest::keyClick(form.Edit1, Qt::Key_Left);
-        QCOMPARE(form.Edit1->cursorPosition(), cursor - 1);
+        QTest::keyClick(edit1, Qt::Key_X);  // other keys reach the edit box
+        QVERIFY(edit1->text().endsWith(QLatin1Char('x')));
+        const int cursor = edit1->cursorPosition();
+        QTest::keyClick(edit1, Qt::Key_Left);
+        QCOMPARE(edit1->cursorPosition(), cursor - 1);
     }
 
     void logCreationRefusals_data() {
@@ -114,29 +115,28 @@ class MainWindowTest : public QObject {
         TFormGlowna form;
         ModalWatcher watcher;
         ShownWindows<TFormPasek> progress;
-        form.Edit1->setText(edit1);
-        form.Edit2->setText(QStringLiteral("earlier.LOG"));
-        form.TworzLOG->click();
+        edit(form, "Edit1")->setText(edit1);
+        edit(form, "Edit2")->setText(QStringLiteral("earlier.LOG"));
+        click(form, "TworzLOG");
 
         QCOMPARE(watcher.boxes().size(), 1);
         QCOMPARE(watcher.boxes()[0].caption, text("Błąd"));
         QCOMPARE(watcher.boxes()[0].text, message);
         QCOMPARE(watcher.boxes()[0].icon, QMessageBox::Critical);
         QVERIFY(progress.captions.isEmpty());
-        QCOMPARE(form.Edit2->text(), QStringLiteral("earlier.LOG"));
+        QCOMPARE(edit(form, "Edit2")->text(), QStringLiteral("earlier.LOG"));
     }
 
     // A LOG file that cannot be created (a folder holds its name): the standard error box,
     // the progress window closed, Edit2 unchanged.
-    void logCreationErrorShowsTheStandardErrorBox() {
-        QTemporaryDir folder;
-        const QString adif = folder.filePath(QStringLiteral("BAD.ADI"));
-        QVERIFY(writeFile(adif, kAdif));
-        QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("BAD.LOG")));
+    void logCreationErrorShowsStandardErrorBox() {
+        TempDir folder;
+        writeBytes(folder / "BAD.ADI", kSampleAdif);
+        fs::create_directory(folder / "BAD.LOG");
         TFormGlowna form;
         ModalWatcher watcher;
-        form.Edit1->setText(adif);
-        form.Button1->click();
+        edit(form, "Edit1")->setText(qstr(folder / "BAD.ADI"));
+        click(form, "Button1");
 
         QCOMPARE(watcher.boxes().size(), 1);
         QCOMPARE(watcher.boxes()[0].caption, QStringLiteral("main_window_test"));
@@ -144,55 +144,56 @@ class MainWindowTest : public QObject {
         QVERIFY(watcher.boxes()[0].text.endsWith(QLatin1Char('.')));
         QVERIFY(watcher.boxes()[0].text.contains(QStringLiteral("BAD.LOG")));
         QCOMPARE(FormPasek, nullptr);
-        QVERIFY(form.Edit2->text().isEmpty());
+        QVERIFY(edit(form, "Edit2")->text().isEmpty());
     }
 
     void pickerConfirmsAndCancels() {
         TFormGlowna form;
+        QLineEdit* edit1 = edit(form, "Edit1");
         {
             ModalWatcher watcher;  // no answer: the dialog is cancelled
-            form.Edit1->setText(QStringLiteral("typed.adi"));
-            form.WybierzAdif->click();
+            edit1->setText(QStringLiteral("typed.adi"));
+            click(form, "WybierzAdif");
             QCOMPARE(watcher.captions().size(), 1);
         }
-        QCOMPARE(form.Edit1->text(), QString());  // nothing chosen yet: emptied
+        QCOMPARE(edit1->text(), QString());  // nothing chosen yet: emptied
 
         pick(form, adifPath_);
-        QCOMPARE(form.Edit1->text(), adifPath_);
+        QCOMPARE(edit1->text(), adifPath_);
         QCOMPARE(form.pickedAdifFile(), adifPath_);
         QCOMPARE(QDir::currentPath(), QFileInfo(adifPath_).absolutePath());
 
         QDir::setCurrent(startDir_);
-        form.Edit1->setText(QStringLiteral("typed.adi"));
+        edit1->setText(QStringLiteral("typed.adi"));
         {
             ModalWatcher watcher;
-            form.Button3->click();
+            click(form, "Button3");
         }
-        QCOMPARE(form.Edit1->text(), adifPath_);  // the earlier choice comes back
+        QCOMPARE(edit1->text(), adifPath_);  // the earlier choice comes back
         QCOMPARE(QDir::currentPath(), startDir_);
     }
 
     // The filter "ADIF file (*.ADI)" lists .adi files whatever the case of their extension.
     void pickerListsAdiFilesInAnyCase() {
-        QTemporaryDir folder;
+        TempDir folder;
         for (const char* name : {"a.adi", "B.Adi", "C.ADI", "d.txt", "e.adif"}) {
-            QVERIFY(writeFile(folder.filePath(QString::fromLatin1(name)), "x"));
+            writeBytes(folder / name, "x");
         }
         TFormGlowna form;
         QStringList listed;
         ModalWatcher watcher;
         watcher.answerFileDialog([&](QFileDialog& dialog) {
             QCOMPARE(dialog.nameFilters(), QStringList{QStringLiteral("ADIF file (*.ADI)")});
-            dialog.setDirectory(folder.path());
+            dialog.setDirectory(qstr(folder.path()));
             auto* model = dialog.findChild<QFileSystemModel*>();
-            const QModelIndex root = model->index(folder.path());
+            const QModelIndex root = model->index(qstr(folder.path()));
             QVERIFY(QTest::qWaitFor([&] { return model->rowCount(root) >= 3; }, 3000));
             for (int row = 0; row < model->rowCount(root); ++row) {
                 listed.append(model->index(row, 0, root).data().toString());
             }
             dialog.reject();
         });
-        form.Button3->click();
+        click(form, "Button3");
         listed.sort();
         QCOMPARE(listed, (QStringList{"B.Adi", "C.ADI", "a.adi"}));
     }
@@ -202,11 +203,11 @@ class MainWindowTest : public QObject {
         pick(form, adifPath_);
         {
             ModalWatcher watcher;
-            form.Button1->click();
+            click(form, "Button1");
         }
         ModalWatcher watcher;
         ShownWindows<TFormPasek> progress;
-        form.Sortlog->click();
+        click(form, "Sortlog");
 
         QCOMPARE(watcher.boxes().size(), 1);
         QCOMPARE(watcher.boxes()[0].caption, QStringLiteral("Informacja.."));
@@ -226,7 +227,7 @@ class MainWindowTest : public QObject {
         ShownWindows<TFormPasek> progress;
         {
             ModalWatcher watcher;  // Edit2 empty
-            form.Button5->click();
+            click(form, "Button5");
             QCOMPARE(watcher.boxes().size(), 1);
             QCOMPARE(watcher.boxes()[0].caption, text("Błąd"));
             QCOMPARE(watcher.boxes()[0].text, text(tarnwick::kNoLogFile));
@@ -234,8 +235,8 @@ class MainWindowTest : public QObject {
         }
         {
             ModalWatcher watcher;  // no ADIF file picked yet: the standard error box
-            form.Edit2->setText(dir_.filePath(QStringLiteral("none.LOG")));
-            form.Button5->click();
+            edit(form, "Edit2")->setText(qstr(dir_ / "none.LOG"));
+            click(form, "Button5");
             QCOMPARE(watcher.boxes().size(), 1);
             QCOMPARE(watcher.boxes()[0].caption, QStringLiteral("main_window_test"));
             QCOMPARE(watcher.boxes()[0].icon, QMessageBox::Critical);
@@ -244,7 +245,7 @@ class MainWindowTest : public QObject {
         pick(form, adifPath_);
         {
             ModalWatcher watcher;  // the LOG file is missing: the first pass fails
-            form.Button5->click();
+            click(form, "Button5");
             QCOMPARE(watcher.boxes().size(), 1);
             QCOMPARE(watcher.boxes()[0].caption, QStringLiteral("main_window_test"));
             QVERIFY(watcher.boxes()[0].text.contains(QStringLiteral("none.LOG")));
@@ -253,44 +254,43 @@ class MainWindowTest : public QObject {
         QCOMPARE(FormPasek, nullptr);
     }
 
-    void helpOpensTheHelpFileBesideTheExecutable() {
+    void helpOpensTheFileBesideTheExecutable() {
         UrlRecorder recorder;
         QDesktopServices::setUrlHandler(QStringLiteral("file"), &recorder, "open");
-        const QString helpFile =
-            QDir(tarnwick::test::executableFolder()).filePath(QStringLiteral("Tarnwick.chm"));
-        QFile::remove(helpFile);
+        const fs::path helpFile = tarnwick::executableDir() / "Tarnwick.chm";
+        fs::remove(helpFile);
         TFormGlowna form;
         ModalWatcher watcher;
-        form.Pomoc->click();  // no help file: nothing at all
+        click(form, "Pomoc");  // no help file: nothing at all
         QVERIFY(recorder.urls.isEmpty());
 
-        QVERIFY(writeFile(helpFile, "help"));
-        form.Opis->trigger();
-        QCOMPARE(recorder.urls, QList<QUrl>{QUrl::fromLocalFile(helpFile)});
+        writeBytes(helpFile, "help");
+        trigger(form, "Opis");
+        QCOMPARE(recorder.urls, QList<QUrl>{QUrl::fromLocalFile(qstr(helpFile))});
         QVERIFY(watcher.captions().isEmpty());
         QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
-        QFile::remove(helpFile);
+        fs::remove(helpFile);
     }
 
-    void commandsShowTheLongLivedWindowsModally() {
+    void commandsShowLongLivedWindowsModally() {
         TFormGlowna form;
         FormInfo = new TFormInfo;
         FormFTP = new TFormFTP;
         FormKonfFTP = new TFormKonfFTP;
         ModalWatcher watcher;
         watcher.answerDialog([](QDialog& dialog) {
-            if (auto* about = qobject_cast<TFormInfo*>(&dialog)) {
-                about->BitBtn1->click();  // its own close button
+            if (qobject_cast<TFormInfo*>(&dialog) != nullptr) {
+                click(dialog, "BitBtn1");  // its own close button
             } else {
                 dialog.reject();
             }
         });
-        form.Info->click();
-        form.About1->trigger();
-        form.TransferFTP->click();
-        form.WyslijFTP->click();
-        form.KonfFTP->click();
-        form.KonfiguracjaFTP1->trigger();
+        click(form, "Info");
+        trigger(form, "About1");
+        click(form, "TransferFTP");
+        click(form, "WyslijFTP");
+        click(form, "KonfFTP");
+        trigger(form, "KonfiguracjaFTP1");
         QCOMPARE(watcher.captions(),
                  (QStringList{FormInfo->windowTitle(), FormInfo->windowTitle(),
                               FormFTP->windowTitle(), FormFTP->windowTitle(),
@@ -312,10 +312,10 @@ class MainWindowTest : public QObject {
         QTimer::singleShot(0, &form, [&form, command] {
             switch (command) {
                 case 0:
-                    form.BitBtn1->click();
+                    click(form, "BitBtn1");
                     break;
                 case 1:
-                    form.Exit1->trigger();
+                    trigger(form, "Exit1");
                     break;
                 default:
                     form.close();

@@ -4,7 +4,7 @@
 #include <QtTest>
 #include <stdexcept>
 
-#include "modal_helpers.h"
+#include "tests/windows/window_test_support.h"
 
 using tarnwick::test::ModalWatcher;
 
@@ -40,9 +40,9 @@ class MessageBoxesTest : public QObject {
     // The watcher answers a file dialog with the answer given, and cancels it without one.
     void watcherAnswersFileDialogs() {
         ModalWatcher watcher;
-        QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("log.adi"));
-        QFile(path).open(QIODevice::WriteOnly);
+        tarnwick::test::TempDir dir;
+        tarnwick::test::writeBytes(dir / "log.adi", "");
+        const QString path = tarnwick::test::qstr(dir / "log.adi");
         QFileDialog dialog(nullptr);
         dialog.setOption(QFileDialog::DontUseNativeDialog);
         dialog.setFileMode(QFileDialog::ExistingFile);

@@ -3,6 +3,9 @@
 #include <QtTest>
 
 #include "gui/Unit2.h"
+#include "tests/windows/window_test_support.h"
+
+using tarnwick::test::control;
 
 namespace {
 
@@ -23,6 +26,10 @@ void runDeferredDeletes() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+QProgressBar* progressBar(const TFormPasek& window) {
+    return control<QProgressBar>(window, "ProgressBar1");
+}
+
 }  // namespace
 
 class ProgressWindowTest : public QObject {
@@ -34,7 +41,7 @@ class ProgressWindowTest : public QObject {
         QPointer<TFormPasek> window = FormPasek;
         QCOMPARE(window->windowTitle(), QStringLiteral("  Pracuję, proszę czekać..."));
         QCOMPARE(window->size(), QSize(299, 35));
-        QCOMPARE(window->ProgressBar1->geometry(), QRect(16, 8, 265, 16));
+        QCOMPARE(progressBar(*window)->geometry(), QRect(16, 8, 265, 16));
 
         display->setMaximum(40);
         display->setCaption("Tworzę plik A.TXT");
@@ -44,10 +51,10 @@ class ProgressWindowTest : public QObject {
 
         display->setPosition(20);
         display->update();
-        QCOMPARE(window->ProgressBar1->value(), 20);
+        QCOMPARE(progressBar(*window)->value(), 20);
         display->setPosition(105);  // above the maximum: a full bar
         display->update();
-        QCOMPARE(window->ProgressBar1->value(), 40);
+        QCOMPARE(progressBar(*window)->value(), 40);
 
         display->close();
         QCOMPARE(FormPasek, nullptr);
@@ -67,9 +74,9 @@ class ProgressWindowTest : public QObject {
         QVERIFY(window.isNull());
     }
 
-    void aMillionPositionsCostOnlyTheVisibleChanges() {
+    void millionPositionsPaintOnlyVisibleSteps() {
         auto display = tarnwick::gui::progressWindowFactory()();
-        QProgressBar* bar = FormPasek->ProgressBar1;
+        QProgressBar* bar = progressBar(*FormPasek);
         display->setMaximum(1'000'000);
         display->show();
         PaintCounter counter(bar);
@@ -85,7 +92,7 @@ class ProgressWindowTest : public QObject {
 
     void anEmptyRangeShowsAnEmptyBar() {
         auto display = tarnwick::gui::progressWindowFactory()();
-        QProgressBar* bar = FormPasek->ProgressBar1;
+        QProgressBar* bar = progressBar(*FormPasek);
         display->setMaximum(0);
         display->show();
         display->setPosition(7);

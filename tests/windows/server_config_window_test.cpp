@@ -7,12 +7,11 @@
 #include <QMessageBox>
 #include <QtTest>
 #include <filesystem>
+#include <optional>
 
+#include "config/config_dir.h"
 #include "gui/Unit4.h"
-#include "gui/message_boxes.h"
-#include "modal_helpers.h"
-#include "tests/support/temp_dir.h"
-#include "window_test_support.h"
+#include "tests/windows/window_test_support.h"
 
 namespace fs = std::filesystem;
 using namespace tarnwick;
@@ -48,10 +47,13 @@ class ServerConfigWindowTest : public QObject {
     Q_OBJECT
 
   private slots:
-    void init() { savedDir_ = fs::current_path(); }
+    void init() {
+        savedDir_ = fs::current_path();
+        config_.emplace();
+    }
     void cleanup() {
         fs::current_path(savedDir_);
-        fs::remove_all(configFilePath(executableDir()));
+        config_.reset();
     }
 
     void layoutAsDesigned() {
@@ -96,12 +98,12 @@ class ServerConfigWindowTest : public QObject {
         QCOMPARE(watcher.boxes().first().caption, QStringLiteral("Informacja"));
         QCOMPARE(watcher.boxes().first().text, QString::fromUtf8(kConfigSaved));
         QCOMPARE(watcher.boxes().first().icon, QMessageBox::Information);
-        QCOMPARE(loadConfiguration(executableDir()), typed);
+        QCOMPARE(loadConfiguration(configDir()), typed);
         QVERIFY(window.isVisible());
     }
 
     void failedSaveShowsTheErrorOnly() {
-        fs::create_directories(configFilePath(executableDir()));  // cannot be written as a file
+        fs::create_directories(configFilePath(configDir()));  // cannot be written as a file
         TFormKonfFTP window;
         window.show();
         box(window, 0)->setText(QStringLiteral("ftp.example"));
@@ -173,21 +175,21 @@ class ServerConfigWindowTest : public QObject {
         QVERIFY(watcher.boxes().isEmpty());
     }
 
-    void clearEmptiesOnlyTheSlotsAdifFileAndLocalDirectory() {
+    void clearEmptiesSlotsAdifFileAndLocalDir() {
         const ConfigValues values = taggedConfiguration("a");
         writeConfiguration(values);
         TFormKonfFTP window;
         window.show();
         click(window, "Button3");
         ConfigValues expected = values;
-        expected[10].clear();  // "Lokalny3"
-        expected[14].clear();  // "ADIF3"
+        expected[slotKeyIndex(SlotRow::LocalDir, 3)].clear();
+        expected[slotKeyIndex(SlotRow::AdifPath, 3)].clear();
         QCOMPARE(boxValues(window), expected);
-        QCOMPARE(loadConfiguration(executableDir()), values);  // nothing written yet
+        QCOMPARE(loadConfiguration(configDir()), values);  // nothing written yet
 
         ModalWatcher watcher;
         click(window, "ZapiszKonf");
-        QCOMPARE(loadConfiguration(executableDir()), expected);
+        QCOMPARE(loadConfiguration(configDir()), expected);
     }
 
     // "Zamknij" (and Esc, which is nobody's key) saves nothing; the typed text is still there
@@ -203,13 +205,14 @@ class ServerConfigWindowTest : public QObject {
         click(window, "ZamknijFTP");
         QVERIFY(!window.isVisible());
         QCOMPARE(window.result(), int(QDialog::Rejected));
-        QCOMPARE(loadConfiguration(executableDir()), values);
+        QCOMPARE(loadConfiguration(configDir()), values);
         window.show();
         QCOMPARE(boxText(window, "Host1"), QStringLiteral("typed.example"));
     }
 
   private:
     fs::path savedDir_;
+    std::optional<ConfigFolder> config_;
 };
 
 QTEST_MAIN(ServerConfigWindowTest)

@@ -1,22 +1,23 @@
-// The upload window: choice lists, required fields, an upload to the test FTP server on port 21,
-// the clearing command and "FTP.log".
+// The upload window: choice lists, required fields, an upload to the test FTP server on the FTP
+// port, the clearing command and "FTP.log".
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QtTest>
 #include <filesystem>
 #include <set>
 
+#include "conversion/log_formats.h"
 #include "gui/FTPUnit.h"
 #include "gui/message_boxes.h"
-#include "modal_helpers.h"
 #include "publish/cp1250.h"
 #include "publish/local_directory.h"
 #include "publish/upload.h"
-#include "tests/support/temp_dir.h"
-#include "window_test_support.h"
+#include "tests/windows/window_test_support.h"
 
 namespace fs = std::filesystem;
 using namespace tarnwick;
@@ -24,19 +25,21 @@ using namespace tarnwick::test;
 
 namespace {
 
-const char* const kInitials = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
-
 QList<QComboBox*> choiceLists(const TFormFTP& window) {
     return {control<QComboBox>(window, "HostName"), control<QComboBox>(window, "KatFTP"),
             control<QComboBox>(window, "KatLocal")};
 }
 
-// The entries that the lists must hold for a configuration written by taggedConfiguration.
+// The entries that the lists must hold for a configuration written by taggedConfiguration:
+// the four slots' hosts, remote directories and local directories.
 QList<QStringList> expectedChoices(const std::string& tag) {
     const ConfigValues values = taggedConfiguration(tag);
-    QList<QStringList> lists(3);
-    for (int i = 0; i < kUploadChoiceCount; ++i) {
-        lists[i / kSlotCount] << QString::fromStdString(values[i]);
+    QList<QStringList> lists;
+    for (const SlotRow row : {SlotRow::Host, SlotRow::RemoteDir, SlotRow::LocalDir}) {
+        QStringList& list = lists.emplace_back();
+        for (int slot = 1; slot <= kSlotCount; ++slot) {
+            list << QString::fromStdString(values[slotKeyIndex(row, slot)]);
+        }
     }
     return lists;
 }
@@ -167,11 +170,11 @@ class UploadWindowTest : public QObject {
     void uploadStoresTheTxtFilesAndLogs76Lines() {
         TempDir remote;
         fs::create_directories(remote.path() / "logs");
-        START_SERVER_ON_PORT_21(server, remote.path());
+        START_SERVER_ON_FTP_PORT(server, remote.path());
         TempDir local;
-        for (const char* c = kInitials; *c != '\0'; ++c) {
-            writeBytes(local.path() / (std::string(1, *c) + ".TXT"),
-                       *c == 'Q' ? "" : std::string("SP1ABC ") + *c + "\r\n");
+        for (const char initial : kInitials) {
+            writeBytes(local / txtFileName(initial),
+                       initial == 'Q' ? "" : std::string("SP1ABC ") + initial + "\r\n");
         }
 
         TFormFTP window;
@@ -183,16 +186,17 @@ class UploadWindowTest : public QObject {
 
         QCOMPARE(watcher.boxes().size(), 0);
         QStringList expected{" Start..", " Zmiana katalogu na /logs"};
-        for (const char* c = kInitials; *c != '\0'; ++c) {
-            expected << QStringLiteral(" Wysyłam plik.. \"%1.TXT\"").arg(QLatin1Char(*c))
+        for (const char initial : kInitials) {
+            expected << QStringLiteral(" Wysyłam plik.. \"%1\"")
+                            .arg(QString::fromStdString(txtFileName(initial)))
                      << QStringLiteral(" Wysłany..");
         }
         expected << " KONIEC wysyłania.."
                  << " ROZŁĄCZONY.. !!";
         QCOMPARE(logEvents(window), expected);
-        for (const char* c = kInitials; *c != '\0'; ++c) {
-            const std::string name = std::string(1, *c) + ".TXT";
-            QCOMPARE(readBytes(remote.path() / "logs" / name), readBytes(local.path() / name));
+        for (const char initial : kInitials) {
+            const std::string name = txtFileName(initial);
+            QCOMPARE(readBytes(remote.path() / "logs" / name), readBytes(local / name));
         }
         const auto commands = server->commands();
         QVERIFY(std::count(commands.begin(), commands.end(), "PASV") +
@@ -221,7 +225,7 @@ class UploadWindowTest : public QObject {
     void missingTxtFilesAreReported() {
         TempDir remote;
         fs::create_directories(remote.path() / "logs");
-        START_SERVER_ON_PORT_21(server, remote.path());
+        START_SERVER_ON_FTP_PORT(server, remote.path());
         TempDir local;
 
         TFormFTP window;
@@ -321,6 +325,7 @@ class UploadWindowTest : public QObject {
     }
 
   private:
+    ConfigFolder config_;
     fs::path savedDir_;
 };
 

@@ -2,6 +2,7 @@
 // the ADIF file, create and split the LOG file, upload the 36 TXT files with slot 1's values and
 // close the upload window, which saves "FTP.log".
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTimer>
@@ -10,27 +11,19 @@
 #include <functional>
 
 #include "conversion/log_creation.h"
+#include "conversion/log_formats.h"
 #include "conversion/log_splitting.h"
 #include "gui/FTPUnit.h"
 #include "gui/Unit1.h"
 #include "gui/Unit4.h"
 #include "gui/startup.h"
-#include "modal_helpers.h"
-#include "tests/support/temp_dir.h"
-#include "window_test_support.h"
+#include "tests/windows/window_test_support.h"
 
 namespace fs = std::filesystem;
 using namespace tarnwick;
 using namespace tarnwick::test;
 
 namespace {
-
-const char kAdif[] =
-    "Log of SP9ZZZ <ADIF_VER:5>2.2.0 <EOH>\r\n"
-    "<QSO_DATE:8>20090115 <BAND:3>20M <MODE:3>SSB <CALL:5>SP9AB <EOR>\r\n"
-    "<QSO_DATE:8>20090116 <BAND:3>40M <MODE:2>CW <CALL:4>DL1X <EOR>\r\n"
-    "<QSO_DATE:8>20090117 <BAND:3>80M <MODE:3>SSB <CALL:5>9A1AA <EOR>\r\n"
-    "<QSO_DATE:8>20090118 <BAND:3>20M <MODE:3>SSB <CALL:6>SP9ABC <EOR>\r\n";
 
 // Answers the next modal window (a long-lived window that a command shows) by running `steps`
 // inside its event loop, so that the message boxes and dialogs the steps open are answered by
@@ -50,12 +43,12 @@ class WholeRoadTest : public QObject {
     void adifFileToTheWebServer() {
         TempDir remote;
         fs::create_directories(remote.path() / "logs");
-        START_SERVER_ON_PORT_21(server, remote.path());
+        START_SERVER_ON_FTP_PORT(server, remote.path());
         TempDir station;
         const fs::path adif = station.path() / "SP9ZZZ.adi";
-        writeBytes(adif, kAdif);
+        writeBytes(adif, kSampleAdif);
         const fs::path startDir = fs::current_path();
-        fs::remove(configFilePath(executableDir()));  // a new user
+        const ConfigFolder config;  // a new user: no configuration file yet
 
         gui::createWindows();
         QVERIFY(FormGlowna != nullptr && FormFTP != nullptr && FormKonfFTP != nullptr);
@@ -70,12 +63,12 @@ class WholeRoadTest : public QObject {
             click(window, "ZapiszKonf");
             click(window, "ZamknijFTP");
         });
-        FormGlowna->KonfFTP->click();
+        click(*FormGlowna, "KonfFTP");
 
         // The main window: pick the ADIF file, create the LOG file, split it.
-        FormGlowna->Button3->click();
-        FormGlowna->Button1->click();
-        FormGlowna->Button5->click();
+        click(*FormGlowna, "Button3");
+        click(*FormGlowna, "Button1");
+        click(*FormGlowna, "Button5");
 
         // The upload window: slot 1's entries of the three lists, user name and password.
         answerWindowWith(watcher, [](QDialog& window) {
@@ -87,7 +80,7 @@ class WholeRoadTest : public QObject {
             click(window, "WyslijPliki");
             click(window, "BitBtn1");
         });
-        FormGlowna->WyslijFTP->click();
+        click(*FormGlowna, "WyslijFTP");
 
         QStringList texts;
         for (const MessageBoxSeen& box : watcher.boxes()) {
@@ -98,8 +91,8 @@ class WholeRoadTest : public QObject {
                               QString::fromUtf8(kSplitDone)}));
         QCOMPARE(watcher.captions().size(), 7);  // 3 boxes, 2 file dialogs, 2 windows
 
-        for (const char* c = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ"; *c != '\0'; ++c) {
-            const std::string name = std::string(1, *c) + ".TXT";
+        for (const char initial : kInitials) {
+            const std::string name = txtFileName(initial);
             QVERIFY2(fs::exists(remote.path() / "logs" / name), name.c_str());
             QCOMPARE(readBytes(remote.path() / "logs" / name), readBytes(station.path() / name));
         }

@@ -1,14 +1,16 @@
-#include <QAbstractButton>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QToolButton>
 #include <QtTest>
 
 #include "gui/Unit1.h"
 #include "gui/Unit2.h"
 #include "gui/Unit3.h"
 #include "gui/Unit5.h"
-#include "window_test_support.h"
+#include "tests/windows/window_test_support.h"
+
+using namespace tarnwick::test;
 
 namespace {
 
@@ -25,19 +27,22 @@ void checkPlaces(const QWidget& window, std::initializer_list<Place> places) {
     }
 }
 
-void checkFixedFrame(const QWidget& window) {
-    QCOMPARE(window.minimumSize(), window.maximumSize());
+QLabel* label(const QWidget& window, const char* name) {
+    return control<QLabel>(window, name);
 }
 
 }  // namespace
 
 class WindowLayoutTest : public QObject {
     Q_OBJECT
+  private:
+    ConfigFolder config_;
+
   private slots:
     void mainWindow() {
         TFormGlowna form;
         QCOMPARE(form.centralWidget()->size(), QSize(381, 210));
-        QCOMPARE(form.centralWidget()->y(), form.MainMenu1->height());
+        QCOMPARE(form.centralWidget()->y(), control<QMenuBar>(form, "MainMenu1")->height());
         QVERIFY(form.windowTitle().startsWith(QStringLiteral("  Tarnwick ver. 4.0.2 ")));
         checkPlaces(form, {{"ToolBar1", {0, 0, 381, 29}},
                            {"Panel1", {-104, 27, 485, 2}},
@@ -50,62 +55,68 @@ class WindowLayoutTest : public QObject {
                            {"Button5", {96, 148, 105, 25}},
                            {"WyslijFTP", {40, 178, 225, 25}},
                            {"BitBtn1", {296, 178, 73, 25}}});
-        const QList<std::pair<QToolButton*, const char*>> tools = {
-            {form.KonfFTP, "Konfiguracja serwerów FTP"},
-            {form.WybierzAdif, "Wybierz plik ADIF"},
-            {form.TworzLOG, "Utwórz plik *.LOG"},
-            {form.Sortlog, "Sortuj *.LOG"},
-            {form.TransferFTP, "Wysyłanie plików na serwer FTP"},
-            {form.Pomoc, "Pomoc"},
-            {form.Info, "Informacja o programie i autorze"}};
+        const QList<std::pair<const char*, const char*>> tools = {
+            {"KonfFTP", "Konfiguracja serwerów FTP"},
+            {"WybierzAdif", "Wybierz plik ADIF"},
+            {"TworzLOG", "Utwórz plik *.LOG"},
+            {"Sortlog", "Sortuj *.LOG"},
+            {"TransferFTP", "Wysyłanie plików na serwer FTP"},
+            {"Pomoc", "Pomoc"},
+            {"Info", "Informacja o programie i autorze"}};
         for (int i = 0; i < tools.size(); ++i) {
-            QCOMPARE(tools[i].first->geometry(), QRect(23 * i, 2, 23, 23));
-            QCOMPARE(tools[i].first->toolTip(), QString::fromUtf8(tools[i].second));
-            QVERIFY(!tools[i].first->icon().isNull());
+            const auto* tool = control<QToolButton>(form, tools[i].first);
+            QCOMPARE(tool->geometry(), QRect(23 * i, 2, 23, 23));
+            QCOMPARE(tool->toolTip(), QString::fromUtf8(tools[i].second));
+            QVERIFY(!tool->icon().isNull());
         }
-        tarnwick::test::verifyCaptionsFit(form);
-        checkFixedFrame(form);
+        verifyCaptionsFit(form);
+        verifyFixedFrame(form);
     }
 
     void mainWindowMenusAndFocus() {
         TFormGlowna form;
-        QCOMPARE(form.MainMenu1->actions(), QList<QAction*>{form.File1->menuAction()});
-        QCOMPARE(form.File1->title(), QStringLiteral("&Plik"));
-        const QList<QAction*> file = form.File1->actions();
+        auto* mainMenu = control<QMenuBar>(form, "MainMenu1");
+        auto* fileMenu = control<QMenu>(form, "File1");
+        auto* helpMenu = control<QMenu>(form, "Pomoc1");
+        QCOMPARE(mainMenu->actions(), QList<QAction*>{fileMenu->menuAction()});
+        QCOMPARE(fileMenu->title(), QStringLiteral("&Plik"));
+        const QList<QAction*> file = fileMenu->actions();
         QCOMPARE(file.size(), 3);
         QCOMPARE(file[0]->text(), QStringLiteral("Konfiguracja serwerów FTP"));
         QVERIFY(file[1]->isSeparator());
         QCOMPARE(file[2]->text(), QStringLiteral("Koniec programu"));
         // "&Pomoc" at the right end: in the menu bar's top-right corner.
-        auto* corner = qobject_cast<QMenuBar*>(form.MainMenu1->cornerWidget(Qt::TopRightCorner));
+        auto* corner = qobject_cast<QMenuBar*>(mainMenu->cornerWidget(Qt::TopRightCorner));
         QVERIFY(corner != nullptr);
-        QCOMPARE(corner->actions(), QList<QAction*>{form.Pomoc1->menuAction()});
-        QCOMPARE(form.Pomoc1->title(), QStringLiteral("&Pomoc"));
-        const QList<QAction*> help = form.Pomoc1->actions();
+        QCOMPARE(corner->actions(), QList<QAction*>{helpMenu->menuAction()});
+        QCOMPARE(helpMenu->title(), QStringLiteral("&Pomoc"));
+        const QList<QAction*> help = helpMenu->actions();
         QCOMPARE(help.size(), 3);
         QCOMPARE(help[0]->text(), QString::fromUtf8("&Działanie programu"));
         QVERIFY(help[1]->isSeparator());
         QCOMPARE(help[2]->text(), QStringLiteral("Info o programie..."));
         form.show();
         QVERIFY(corner->geometry().right() >= form.width() - 2 - 1);
-        QVERIFY(corner->x() > form.MainMenu1->actionGeometry(form.File1->menuAction()).right());
+        QVERIFY(corner->x() > mainMenu->actionGeometry(fileMenu->menuAction()).right());
 
-        QCOMPARE(form.focusWidget(), form.Button3);
+        QWidget* first = control<QWidget>(form, "Button3");
+        QCOMPARE(form.focusWidget(), first);
         QList<QWidget*> order;
-        for (QWidget* w = form.Button3->nextInFocusChain(); w != form.Button3;
-             w = w->nextInFocusChain()) {
+        for (QWidget* w = first->nextInFocusChain(); w != first; w = w->nextInFocusChain()) {
             if (w->focusPolicy() & Qt::TabFocus && w->isVisibleTo(&form) && w->window() == &form) {
                 order.append(w);
             }
         }
-        QCOMPARE(order, (QList<QWidget*>{form.Button1, form.Button5, form.WyslijFTP, form.Edit1,
-                                         form.Edit2, form.BitBtn1}));
+        QList<QWidget*> expected;
+        for (const char* name : {"Button1", "Button5", "WyslijFTP", "Edit1", "Edit2", "BitBtn1"}) {
+            expected.append(control<QWidget>(form, name));
+        }
+        QCOMPARE(order, expected);
     }
 
     void aboutWindow() {
         TFormInfo about;
-        QCOMPARE(about.size(), QSize(291, 222));
-        QCOMPARE(about.windowTitle(), QStringLiteral("  O programie"));
+        verifyFrame(about, "  O programie", QSize(291, 222));
         checkPlaces(about, {{"Label1", {76, 4, 132, 13}},
                             {"Label2", {74, 20, 132, 13}},
                             {"Label8", {60, 36, 170, 13}},
@@ -116,11 +127,11 @@ class WindowLayoutTest : public QObject {
                             {"Label3", {87, 114, 116, 13}},
                             {"Image1", {100, 140, 86, 31}},
                             {"BitBtn1", {107, 194, 73, 25}}});
-        QVERIFY(about.Label4->text().startsWith(
-            QString::fromUtf8("Logi oparte są na skrypcie JAVA według ")));
-        QVERIFY(!about.Image1->pixmap().isNull());
-        tarnwick::test::verifyCaptionsFit(about);
-        checkFixedFrame(about);
+        QVERIFY(label(about, "Label4")
+                    ->text()
+                    .startsWith(QString::fromUtf8("Logi oparte są na skrypcie JAVA według ")));
+        QCOMPARE(label(about, "Label5")->text(), QStringLiteral("Wersja 4.0.2"));
+        QVERIFY(!label(about, "Image1")->pixmap().isNull());
     }
 
     void splashScreen() {
@@ -137,17 +148,18 @@ class WindowLayoutTest : public QObject {
                              {"Label5", {20, 132, 98, 15}},
                              {"Label2", {100, 161, 173, 16}},
                              {"ProgressBar1", {5, 183, 356, 16}}});
-        QCOMPARE(splash.Label1->text(), QStringLiteral("Tarnwick"));
-        QCOMPARE(splash.Label4->text(), QStringLiteral("Version 4.0.2"));
-        QCOMPARE(splash.Label2->text(), QString::fromUtf8("Ładuję aplikację, zaczekaj....."));
-        QCOMPARE(splash.Label1->font().pixelSize(), 43);
-        QVERIFY(!splash.Image1->pixmap().isNull());
-        tarnwick::test::verifyCaptionsFit(splash);
+        QCOMPARE(label(splash, "Label1")->text(), QStringLiteral("Tarnwick"));
+        QCOMPARE(label(splash, "Label4")->text(), QStringLiteral("Version 4.0.2"));
+        QCOMPARE(label(splash, "Label2")->text(),
+                 QString::fromUtf8("Ładuję aplikację, zaczekaj....."));
+        QCOMPARE(label(splash, "Label1")->font().pixelSize(), 43);
+        QVERIFY(!label(splash, "Image1")->pixmap().isNull());
+        verifyCaptionsFit(splash);
     }
 
     void progressWindowFrame() {
         TFormPasek window;
-        checkFixedFrame(window);
+        verifyFixedFrame(window);
     }
 };
 
