@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "publish/upload.h"
-#include "tests/publish/ftp_fixture.h"
+#include "tests/cli/upload_fixture.h"
 #include "tests/support/process.h"
 
 namespace tarnwick {
@@ -52,21 +52,8 @@ TEST(Program, StartsWithoutLibcurl) {
     EXPECT_EQ(libraries.out.find("libcurl"), std::string::npos) << libraries.out;
 }
 
-class ProgramUpload : public test::FtpFixture {
+class ProgramUpload : public test::UploadFixture {
   protected:
-    std::vector<std::string> uploadArgs() {
-        return {"upload",
-                "--host",
-                "127.0.0.1",
-                "--remote-dir",
-                "/logs",
-                "--local-dir",
-                localPrefix(),
-                "--user",
-                "ham",
-                "--port",
-                std::to_string(server().port())};
-    }
     // No password in the environment.
     ProcessOptions withoutPassword() const {
         return {local(), {{"TARNWICK_FTP_PASSWORD", std::nullopt}}};

@@ -13,7 +13,7 @@
 #include "config/configuration.h"
 #include "publish/upload.h"
 #include "tests/cli/run_cli.h"
-#include "tests/publish/ftp_fixture.h"
+#include "tests/cli/upload_fixture.h"
 
 namespace tarnwick {
 namespace {
@@ -33,7 +33,7 @@ std::vector<std::string> lines(const std::string& text) {
 }
 
 // The password comes from the environment: in-process runs never ask on a terminal.
-class CliUpload : public test::FtpFixture {
+class CliUpload : public test::UploadFixture {
   protected:
     void SetUp() override {
         FtpFixture::SetUp();
@@ -47,19 +47,6 @@ class CliUpload : public test::FtpFixture {
     }
     fs::path configFolder() const { return local().parent_path() / "config"; }
 
-    std::vector<std::string> uploadArgs(const std::string& user = "ham") {
-        return {"upload",
-                "--host",
-                "127.0.0.1",
-                "--remote-dir",
-                "/logs",
-                "--local-dir",
-                localPrefix(),
-                "--user",
-                user,
-                "--port",
-                std::to_string(server().port())};
-    }
     // Slot `slot` of the configuration file: this server, its "/logs", the ADIF file and the
     // local directory given.
     void configure(int slot, const std::string& adif, const std::string& localDir) {
