@@ -42,7 +42,7 @@ Arguments parseArguments(std::string_view operand, const std::vector<OptionSpec>
             parsed.version = true;
         } else {
             const std::size_t equals = arg.find('=');
-            std::string name = arg.substr(0, equals);  // a value given with "=" is not repeated
+            std::string name = arg.substr(0, equals);  // messages name it, never its value
             const bool known = std::any_of(options.begin(), options.end(),
                                            [&](const OptionSpec& o) { return o.name == name; });
             if (!known) {

@@ -26,12 +26,10 @@ int runConfig(const Arguments&, Output& output) {
 
 Command configCommand() {
     return {
-        "config",
-        "",
-        {},
-        "Prints the " + std::to_string(kConfigKeyCount) + " values of " + kConfigFileName +
-            " (beside the program) in key order.",
-        &runConfig,
+        .name = "config",
+        .summary = "Prints the " + std::to_string(kConfigKeyCount) + " values of " +
+                   kConfigFileName + " (beside the program) in key order.",
+        .run = &runConfig,
     };
 }
 

@@ -20,8 +20,10 @@ int runLog(const Arguments& args, Output& output) {
 
 Command logCommand() {
     return {
-        "log",   "ADIF_PATH", {}, "Creates the LOG file from the ADIF file and prints its name.",
-        &runLog,
+        .name = "log",
+        .operand = "ADIF_PATH",
+        .summary = "Creates the LOG file from the ADIF file and prints its name.",
+        .run = &runLog,
     };
 }
 

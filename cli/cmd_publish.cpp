@@ -82,13 +82,14 @@ int runPublish(const Arguments& args, Output& output) {
 
 Command publishCommand() {
     return {
-        "publish",
-        "",
-        withLoginOptions({{"--slot", "N", true}}),
-        "Creates the LOG file from station slot N's ADIF file, splits it into the slot's local "
-        "directory and uploads that to the slot's host and remote directory (" +
+        .name = "publish",
+        .options = withLoginOptions({{"--slot", "N", true}}),
+        .summary =
+            "Creates the LOG file from station slot N's ADIF file, splits it into the "
+            "slot's local directory and uploads that to the slot's host and remote "
+            "directory (" +
             std::string(kConfigFileName) + " beside the program). " + passwordSource(),
-        &runPublish,
+        .run = &runPublish,
     };
 }
 

@@ -25,12 +25,13 @@ int runSplit(const Arguments& args, Output& output) {
 
 Command splitCommand() {
     return {
-        "split",
-        "LOG_PATH",
-        {{"--adif", "ADIF_PATH"}},
-        "Splits the LOG file into 0.TXT ... Z.TXT in the current directory; the ADIF file, when "
-        "given, sizes the progress bar.",
-        &runSplit,
+        .name = "split",
+        .operand = "LOG_PATH",
+        .options = {{"--adif", "ADIF_PATH"}},
+        .summary =
+            "Splits the LOG file into 0.TXT ... Z.TXT in the current directory; the ADIF "
+            "file, when given, sizes the progress bar.",
+        .run = &runSplit,
     };
 }
 

@@ -21,15 +21,16 @@ int runUpload(const Arguments& args, Output& output) {
 }  // namespace
 
 Command uploadCommand() {
+    const std::string port = std::to_string(kFtpPort);
     return {
-        "upload",
-        "",
-        withLoginOptions(
+        .name = "upload",
+        .options = withLoginOptions(
             {{"--host", "H", true}, {"--remote-dir", "D", true}, {"--local-dir", "L", true}}),
-        "Uploads L0.TXT ... LZ.TXT into D on the FTP server H (mode \"1\": passive, the default; "
-        "port " +
-            std::to_string(kFtpPort) + " unless given). " + passwordSource(),
-        &runUpload,
+        .summary =
+            "Uploads L0.TXT ... LZ.TXT into D on the FTP server H (mode \"1\": passive, "
+            "the default; port " +
+            port + " unless given). " + passwordSource(),
+        .run = &runUpload,
     };
 }
 

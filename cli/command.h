@@ -24,10 +24,10 @@ struct Output {
 // One command of tarnwick-cli. Its usage line is made from its name, operand and options.
 struct Command {
     std::string_view name;
-    std::string_view operand;  // "ADIF_PATH"; empty when the command takes none
-    std::vector<OptionSpec> options;
+    std::string_view operand = {};  // "ADIF_PATH"; empty when the command takes none
+    std::vector<OptionSpec> options = {};
     std::string summary;  // for the usage text
-    int (*run)(const Arguments& args, Output& output);
+    int (*run)(const Arguments& args, Output& output) = nullptr;
 };
 
 // The commands, one file each (cmd_*.cpp).
