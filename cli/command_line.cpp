@@ -10,6 +10,14 @@ namespace {
 
 constexpr const char* kProgram = "tarnwick-cli";
 
+// The commands in the order of the usage text.
+const std::vector<Command>& commands() {
+    static const std::vector<Command> all = {
+        logCommand(), splitCommand(), uploadCommand(), publishCommand(), configCommand(),
+    };
+    return all;
+}
+
 // "upload --host H ... [--mode TEXT]": the name, the operand, the options (optional ones in
 // brackets) in the order the command lists them.
 std::string synopsis(const Command& command) {
@@ -23,6 +31,17 @@ std::string synopsis(const Command& command) {
         line += option.required ? " " + text : " [" + text + "]";
     }
     return line;
+}
+
+// The usage text of every command.
+void printUsage(std::ostream& out) {
+    out << "Usage: " << kProgram << " COMMAND [ARGUMENTS]\n"
+        << "       " << kProgram << " --help\n"
+        << "       " << kProgram << " --version\n\n"
+        << "Commands:\n";
+    for (const Command& command : commands()) {
+        out << "  " << synopsis(command) << "\n      " << command.summary << "\n";
+    }
 }
 
 void printVersion(std::ostream& out) {
@@ -57,23 +76,6 @@ int runCommand(const Command& command, const std::vector<std::string>& args, Out
 }
 
 }  // namespace
-
-const std::vector<Command>& commands() {
-    static const std::vector<Command> all = {
-        logCommand(), splitCommand(), uploadCommand(), publishCommand(), configCommand(),
-    };
-    return all;
-}
-
-void printUsage(std::ostream& out) {
-    out << "Usage: " << kProgram << " COMMAND [ARGUMENTS]\n"
-        << "       " << kProgram << " --help\n"
-        << "       " << kProgram << " --version\n\n"
-        << "Commands:\n";
-    for (const Command& command : commands()) {
-        out << "  " << synopsis(command) << "\n      " << command.summary << "\n";
-    }
-}
 
 int runCommandLine(const std::vector<std::string>& args, Output& output) {
     try {

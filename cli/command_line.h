@@ -13,10 +13,4 @@ namespace tarnwick::cli {
 // command throws (its text alone).
 int runCommandLine(const std::vector<std::string>& args, Output& output);
 
-// The commands in the order of the usage text.
-const std::vector<Command>& commands();
-
-// The usage text of every command.
-void printUsage(std::ostream& out);
-
 }  // namespace tarnwick::cli

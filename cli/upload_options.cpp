@@ -4,6 +4,10 @@
 
 namespace tarnwick::cli {
 
+namespace {
+constexpr int kHighestPort = 65535;
+}  // namespace
+
 std::vector<OptionSpec> withLoginOptions(std::vector<OptionSpec> own) {
     own.insert(own.end(), {{"--user", "U", true}, {"--mode", "TEXT"}, {"--port", "N"}});
     return own;
@@ -16,9 +20,9 @@ UploadRequest loginRequest(const Arguments& args) {
         request.mode = *mode;
     }
     if (const std::string* port = args.find("--port")) {
-        const std::optional<int> number = parseNumber(*port, 1, 65535);
+        const std::optional<int> number = parseNumber(*port, 1, kHighestPort);
         if (!number) {
-            throw UsageError("--port needs a number from 1 to 65535");
+            throw UsageError("--port needs a number from 1 to " + std::to_string(kHighestPort));
         }
         request.port = *number;
     }
