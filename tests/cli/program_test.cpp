@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -14,7 +13,6 @@
 namespace tarnwick {
 namespace {
 
-namespace fs = std::filesystem;
 using test::ProcessOptions;
 using test::ProcessResult;
 using test::runProcess;
