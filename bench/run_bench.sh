@@ -31,17 +31,20 @@ cp "$data_dir/log-$small.adi" "$work/small.adi"
 cd "$work"
 cat log.adi small.adi >/dev/null  # into the page cache
 
-# best_of NAME COMMAND...: the best wall time of three runs and the peak memory, in kB.
+# best_of NAME COMMAND...: the best wall time of five runs, in seconds to the microsecond (the
+# shell's clock around the command itself), and the peak memory of one more run, in kB.
 best_of() {
-    local name="$1" best="" peak=0
+    local name="$1" best="" start end seconds
     shift
-    for _ in 1 2 3; do
-        /usr/bin/time -f "%e %M" -o time.txt "$@" >/dev/null 2>&1
-        read -r seconds kb <time.txt
+    for _ in 1 2 3 4 5; do
+        start="${EPOCHREALTIME/,/.}"
+        "$@" >/dev/null 2>&1
+        end="${EPOCHREALTIME/,/.}"
+        seconds="$(awk "BEGIN{printf \"%.6f\", $end - $start}")"
         if [ -z "$best" ] || awk "BEGIN{exit !($seconds < $best)}"; then best="$seconds"; fi
-        if [ "$kb" -gt "$peak" ]; then peak="$kb"; fi
     done
-    echo "$name $best $peak"
+    /usr/bin/time -f "%M" -o peak.txt "$@" >/dev/null 2>&1
+    echo "$name $best $(cat peak.txt)"
 }
 
 results="$(
@@ -58,5 +61,5 @@ echo "$results" | awk '
     {
         seconds = $(NF-1); kb = $NF; $(NF-1) = ""; $NF = ""
         ratio = floor > 0 ? sprintf("%.2fx", seconds / floor) : "-"
-        printf "%-42s %7.3f s  %8s of wc -l  peak %8.1f MB\n", $0, seconds, ratio, kb / 1024
+        printf "%-42s %8.4f s  %8s of wc -l  peak %8.1f MB\n", $0, seconds, ratio, kb / 1024
     }'

@@ -1,6 +1,6 @@
 // tarnwick-cli config: the 16 values of "Tarnwick.ini" beside the executable, in key order.
 
-#include <iostream>
+#include <string>
 #include <string_view>
 
 #include "cli/command.h"
@@ -8,30 +8,29 @@
 #include "config/configuration.h"
 
 namespace tarnwick::cli {
-namespace {
 
-int runConfig(const std::vector<std::string>& args) {
-    if (!args.empty()) {
-        return usageError("config takes no arguments");
-    }
+namespace {
+int runConfig(const Arguments&, Output& output) {
     const ConfigValues values = loadConfiguration(configDir());
     std::string_view section;
     for (int i = 0; i < kConfigKeyCount; ++i) {
         if (kConfigKeys[i].section != section) {
             section = kConfigKeys[i].section;
-            std::cout << "[" << section << "]\n";
+            output.out << "[" << section << "]\n";
         }
-        std::cout << kConfigKeys[i].key << "=" << values[i] << "\n";
+        output.out << kConfigKeys[i].key << "=" << values[i] << "\n";
     }
     return kExitOk;
 }
-
-const CommandRegistration registration{{
-    "config",
-    "config",
-    "Prints the 16 values of Tarnwick.ini (beside the program) in key order.",
-    runConfig,
-}};
-
 }  // namespace
+
+Command configCommand() {
+    return {
+        .name = "config",
+        .summary = "Prints the " + std::to_string(kConfigKeyCount) + " values of " +
+                   kConfigFileName + " (beside the program) in key order.",
+        .run = &runConfig,
+    };
+}
+
 }  // namespace tarnwick::cli

@@ -3,23 +3,27 @@
 // the slot's host and remote directory.
 
 #include <filesystem>
-#include <iostream>
+#include <optional>
+#include <ostream>
+#include <string>
 
 #include "cli/command.h"
 #include "cli/terminal_progress.h"
 #include "cli/terminal_upload.h"
+#include "cli/upload_options.h"
 #include "config/config_dir.h"
 #include "config/configuration.h"
 #include "conversion/log_creation.h"
 #include "conversion/log_splitting.h"
 
 namespace tarnwick::cli {
+
 namespace {
 
-int refuseMissing(SlotRow row, int slot, const char* what) {
+int refuseMissing(Output& output, SlotRow row, int slot, const char* what) {
     const ConfigKey& key = kConfigKeys[slotKeyIndex(row, slot)];
-    std::cerr << "Stacja " << slot << " nie ma " << what << " w pliku " << kConfigFileName
-              << " (sekcja \"" << key.section << "\", klucz " << key.key << ")\n";
+    output.err << "Stacja " << slot << " nie ma " << what << " w pliku " << kConfigFileName
+               << " (sekcja \"" << key.section << "\", klucz " << key.key << ")\n";
     return kExitRefused;
 }
 
@@ -32,62 +36,61 @@ std::string withSeparator(std::string dir) {
     return dir;
 }
 
-int runPublish(const std::vector<std::string>& args) {
-    UploadOptions options = readUploadOptions("publish", args, {"--slot"});
-    if (options.exitCode) {
-        return *options.exitCode;
+int runPublish(const Arguments& args, Output& output) {
+    UploadRequest request = loginRequest(args);
+    const std::optional<int> slot = parseNumber(args.get("--slot"), 1, kSlotCount);
+    if (!slot) {
+        throw UsageError("--slot needs a station slot from 1 to " + std::to_string(kSlotCount));
     }
-    const std::string slotText = options.get("--slot");
-    if (slotText.size() != 1 || slotText[0] < '1' || slotText[0] > '0' + kSlotCount) {
-        return usageError("publish: --slot needs a station slot from 1 to 4");
-    }
-    const int slot = slotText[0] - '0';
 
     const ConfigValues values = loadConfiguration(configDir());
-    const std::string& adifPath = values[slotKeyIndex(SlotRow::AdifPath, slot)];
-    const std::string& localDir = values[slotKeyIndex(SlotRow::LocalDir, slot)];
+    const std::string& adifPath = values[slotKeyIndex(SlotRow::AdifPath, *slot)];
+    const std::string& localDir = values[slotKeyIndex(SlotRow::LocalDir, *slot)];
     if (adifPath.empty()) {
-        return refuseMissing(SlotRow::AdifPath, slot, "ścieżki pliku ADIF");
+        return refuseMissing(output, SlotRow::AdifPath, *slot, "ścieżki pliku ADIF");
     }
     if (localDir.empty()) {
-        return refuseMissing(SlotRow::LocalDir, slot, "katalogu lokalnego");
+        return refuseMissing(output, SlotRow::LocalDir, *slot, "katalogu lokalnego");
     }
-    UploadRequest& request = options.request;
-    request.host = values[slotKeyIndex(SlotRow::Host, slot)];
-    request.remoteDir = values[slotKeyIndex(SlotRow::RemoteDir, slot)];
+    request.host = values[slotKeyIndex(SlotRow::Host, *slot)];
+    request.remoteDir = values[slotKeyIndex(SlotRow::RemoteDir, *slot)];
     request.localDir = withSeparator(localDir);
     request.password = ftpPassword();
     if (!requiredFieldsFilled(request)) {  // refused before the conversion, not after it
-        std::cerr << kUploadFieldsMissing << "\n";
+        output.err << kUploadFieldsMissing << "\n";
         return kExitRefused;
     }
 
     const LogCreationResult created = createLogFile(adifPath, terminalProgress());
     if (created.outcome != LogCreationResult::Outcome::Created) {
-        std::cerr << created.message << "\n";
+        output.err << created.message << "\n";
         return kExitRefused;
     }
-    std::cout << created.logFileName << "\n" << created.message << std::endl;
+    output.out << created.logFileName << "\n" << created.message << std::endl;
 
     const SplitResult split =
         splitLogFile(created.logFileName, adifPath, localDir, terminalProgress());
     if (split.outcome != SplitResult::Outcome::Done) {
-        std::cerr << kNoLogFile << "\n";
+        output.err << kNoLogFile << "\n";
         return kExitRefused;
     }
-    std::cout << kSplitDone << std::endl;
+    output.out << kSplitDone << std::endl;
 
-    return runTerminalUpload(request);
+    return runTerminalUpload(request, output);
+}
+}  // namespace
+
+Command publishCommand() {
+    return {
+        .name = "publish",
+        .options = withLoginOptions({{"--slot", "N", true}}),
+        .summary =
+            "Creates the LOG file from station slot N's ADIF file, splits it into the "
+            "slot's local directory and uploads that to the slot's host and remote "
+            "directory (" +
+            std::string(kConfigFileName) + " beside the program). " + passwordSource(),
+        .run = &runPublish,
+    };
 }
 
-const CommandRegistration registration{{
-    "publish",
-    "publish --slot N --user U [--mode TEXT] [--port N]",
-    "Creates the LOG file from station slot N's ADIF file, splits it into the slot's local "
-    "directory and uploads that to the slot's host and remote directory (Tarnwick.ini beside "
-    "the program). The password comes from TARNWICK_FTP_PASSWORD or is asked for.",
-    &runPublish,
-}};
-
-}  // namespace
 }  // namespace tarnwick::cli

@@ -1,41 +1,38 @@
 // tarnwick-cli split LOG_PATH [--adif ADIF_PATH]: LOG splitting into the 36 TXT files of the
 // current directory, as the main window runs it for the LOG file in Edit2.
-#include <iostream>
 
-#include "cli/command_args.h"
+#include "cli/command.h"
 #include "cli/terminal_progress.h"
 #include "conversion/log_splitting.h"
 
 namespace tarnwick::cli {
 
 namespace {
-int runSplit(const std::vector<std::string>& args) {
-    const auto parsed = parseOneOperandCommand("split", args, {"--adif"}, "LOG_PATH");
-    if (const int* exitCode = std::get_if<int>(&parsed)) {
-        return *exitCode;
-    }
-    const CommandArgs& command = std::get<CommandArgs>(parsed);
-
+int runSplit(const Arguments& args, Output& output) {
     // Without --adif the LOG file itself sizes the progress bar.
-    const std::string& logPath = command.operands[0];
-    const std::string* adifPath = command.value("--adif");
+    const std::string& logPath = args.operands[0];
+    const std::string* adifPath = args.find("--adif");
     const SplitResult result =
         splitLogFile(logPath, adifPath != nullptr ? *adifPath : logPath, ".", terminalProgress());
     if (result.outcome == SplitResult::Outcome::NoLogFile) {
-        std::cerr << kNoLogFile << "\n";
+        output.err << kNoLogFile << "\n";
         return kExitRefused;
     }
-    std::cout << kSplitDone << "\n";
+    output.out << kSplitDone << "\n";
     return kExitOk;
 }
-
-const CommandRegistration registration{{
-    "split",
-    "split LOG_PATH [--adif ADIF_PATH]",
-    "Splits the LOG file into 0.TXT ... Z.TXT in the current directory; the ADIF file, when "
-    "given, sizes the progress bar.",
-    &runSplit,
-}};
 }  // namespace
+
+Command splitCommand() {
+    return {
+        .name = "split",
+        .operand = "LOG_PATH",
+        .options = {{"--adif", "ADIF_PATH"}},
+        .summary =
+            "Splits the LOG file into 0.TXT ... Z.TXT in the current directory; the ADIF "
+            "file, when given, sizes the progress bar.",
+        .run = &runSplit,
+    };
+}
 
 }  // namespace tarnwick::cli

@@ -1,7 +1,11 @@
 #pragma once
 
+#include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "cli/arguments.h"
 
 namespace tarnwick::cli {
 
@@ -10,25 +14,27 @@ inline constexpr int kExitOk = 0;
 inline constexpr int kExitRefused = 1;  // a refusal of the window program, its text on stderr
 inline constexpr int kExitError = 2;    // an error, or bad usage
 
-// One sub-command of tarnwick-cli. Each command lives in a file of its own (cmd_*.cpp) and
-// registers itself with a static CommandRegistration, so main.cpp knows none of them by name.
+// Where a command writes: stdout and stderr in tarnwick-cli, captured text in the tests. The
+// progress bar and the password prompt use the terminal itself, not these streams.
+struct Output {
+    std::ostream& out;
+    std::ostream& err;
+};
+
+// One command of tarnwick-cli. Its usage line is made from its name, operand and options.
 struct Command {
-    std::string name;
-    std::string synopsis;                              // "log ADIF_PATH"
-    std::string summary;                               // one line for the usage text
-    int (*run)(const std::vector<std::string>& args);  // args after the command's name
+    std::string_view name;
+    std::string_view operand = {};  // "ADIF_PATH"; empty when the command takes none
+    std::vector<OptionSpec> options = {};
+    std::string summary;  // for the usage text
+    int (*run)(const Arguments& args, Output& output) = nullptr;
 };
 
-const std::vector<Command>& commands();
-
-struct CommandRegistration {
-    explicit CommandRegistration(Command command);
-};
-
-// Prints the usage text of all commands to stderr (or stdout for --help).
-void printUsage(bool toStdout);
-
-// Bad usage of a command: the message and the usage text on stderr; returns kExitError.
-int usageError(const std::string& message);
+// The commands, one file each (cmd_*.cpp).
+Command logCommand();
+Command splitCommand();
+Command uploadCommand();
+Command publishCommand();
+Command configCommand();
 
 }  // namespace tarnwick::cli

@@ -1,10 +1,7 @@
 #include "cli/terminal_upload.h"
 
-#include <algorithm>
 #include <cstdlib>
 #include <iostream>
-
-#include "cli/command.h"
 
 #ifdef _WIN32
 #include <io.h>
@@ -18,27 +15,31 @@ namespace tarnwick::cli {
 
 namespace {
 
-constexpr const char* kPasswordVariable = "TARNWICK_FTP_PASSWORD";
-
 // Prints log lines as they come; keeps the notice for the exit.
 class TerminalUploadView : public UploadView {
   public:
+    explicit TerminalUploadView(std::ostream& out) : out_(out) {}
     void clearLog() override {}
-    void appendLogLine(const std::string& line) override { std::cout << line << std::endl; }
+    void appendLogLine(const std::string& line) override { out_ << line << std::endl; }
     void showNotice(const std::string& text) override { notice = text; }
     void showClearButton() override {}
 
     std::string notice;
+
+  private:
+    std::ostream& out_;
 };
 
-// Reads one line from the terminal with its echo switched off.
-std::string readWithoutEcho() {
+// Shows `prompt` on the terminal and reads one line with the echo switched off; the echo is off
+// before the prompt shows, so nothing typed in answer to it is echoed.
+std::string askWithoutEcho(const char* prompt) {
     std::string line;
 #ifdef _WIN32
     HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
     DWORD mode = 0;
     GetConsoleMode(input, &mode);
     SetConsoleMode(input, mode & ~static_cast<DWORD>(ENABLE_ECHO_INPUT));
+    std::cerr << prompt << std::flush;
     std::getline(std::cin, line);
     SetConsoleMode(input, mode);
 #else
@@ -49,11 +50,13 @@ std::string readWithoutEcho() {
         noEcho.c_lflag &= ~static_cast<tcflag_t>(ECHO);
         tcsetattr(STDIN_FILENO, TCSAFLUSH, &noEcho);
     }
+    std::cerr << prompt << std::flush;
     std::getline(std::cin, line);
     if (quiet) {
         tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
     }
 #endif
+    std::cerr << std::endl;
     if (!line.empty() && line.back() == '\r') {
         line.pop_back();
     }
@@ -70,82 +73,6 @@ bool stdinIsTerminal() {
 
 }  // namespace
 
-const std::string* UploadOptions::find(const std::string& name) const {
-    for (const auto& [key, value] : values) {
-        if (key == name) {
-            return &value;
-        }
-    }
-    return nullptr;
-}
-
-const std::string& UploadOptions::get(const std::string& name) const {
-    static const std::string none;
-    const std::string* value = find(name);
-    return value != nullptr ? *value : none;
-}
-
-UploadOptions readUploadOptions(const std::string& command, const std::vector<std::string>& args,
-                                const std::vector<std::string>& ownOptions) {
-    UploadOptions options;
-    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
-        printUsage(true);
-        options.exitCode = kExitOk;
-        return options;
-    }
-    const auto fail = [&](const std::string& error) {
-        options.exitCode = usageError(command + ": " + error);
-        return options;
-    };
-    std::vector<std::string> required = ownOptions;
-    required.push_back("--user");
-    std::vector<std::string> known = required;
-    known.insert(known.end(), {"--mode", "--port"});
-
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        std::string name = args[i];
-        std::string value;
-        const auto equals = name.find('=');
-        const bool joined = name.rfind("--", 0) == 0 && equals != std::string::npos;
-        if (joined) {
-            value = name.substr(equals + 1);
-            name.resize(equals);
-        }
-        if (std::find(known.begin(), known.end(), name) == known.end()) {
-            return fail("unknown option " + name);
-        }
-        if (!joined) {
-            if (i + 1 == args.size()) {
-                return fail(name + " needs a value");
-            }
-            value = args[++i];
-        }
-        if (options.find(name) != nullptr) {
-            return fail(name + " given twice");
-        }
-        options.values.emplace_back(name, value);
-    }
-    for (const std::string& name : required) {
-        if (options.find(name) == nullptr) {
-            return fail("missing " + name);
-        }
-    }
-
-    options.request.user = options.get("--user");
-    if (const std::string* mode = options.find("--mode")) {
-        options.request.mode = *mode;
-    }
-    if (const std::string* port = options.find("--port")) {
-        char* end = nullptr;
-        const long number = std::strtol(port->c_str(), &end, 10);
-        if (port->empty() || *end != '\0' || number < 1 || number > 65535) {
-            return fail("--port needs a number from 1 to 65535");
-        }
-        options.request.port = static_cast<int>(number);
-    }
-    return options;
-}
-
 std::string ftpPassword() {
     if (const char* password = std::getenv(kPasswordVariable)) {
         return password;
@@ -153,27 +80,24 @@ std::string ftpPassword() {
     if (!stdinIsTerminal()) {
         return "";
     }
-    std::cerr << "Hasło serwera FTP: " << std::flush;
-    std::string password = readWithoutEcho();
-    std::cerr << std::endl;
-    return password;
+    return askWithoutEcho("Hasło serwera FTP: ");
 }
 
-int runTerminalUpload(const UploadRequest& request) {
+int runTerminalUpload(const UploadRequest& request, Output& output) {
     const auto client = makeFtpClient();
-    TerminalUploadView view;
+    TerminalUploadView view(output.out);
     Upload upload(*client, view);
     switch (upload.run(request)) {
         case UploadOutcome::Completed:
             return kExitOk;
         case UploadOutcome::MissingFields:
         case UploadOutcome::NoTxtFiles:
-            std::cerr << view.notice << "\n";
+            output.err << view.notice << "\n";
             return kExitRefused;
         case UploadOutcome::NoConnection:
             break;
     }
-    std::cerr << upload.connectionError() << "\n";
+    output.err << upload.connectionError() << "\n";
     return kExitError;
 }
 

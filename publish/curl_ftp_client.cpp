@@ -1,9 +1,9 @@
 // The FTP client of the upload, on libcurl. One easy handle, driven through one multi handle that
 // holds the control connection open between the operations; every store names the remote directory
 // in its URL (one CWD with the whole text), so that a connection libcurl has to open anew can only
-// ever store into the directory the upload changed to.
+// ever store into the directory the upload changed to. libcurl itself is loaded by the first
+// connect (curl_library.h).
 
-#include <curl/curl.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "conversion/file_error.h"
+#include "publish/curl_library.h"
 #include "publish/ftp_client.h"
 
 namespace tarnwick {
@@ -128,6 +129,7 @@ class CurlFtpClient final : public FtpClient {
     std::string password_;
     bool passive_ = true;
 
+    const CurlLibrary* api_ = nullptr;  // loaded by the first connect
     CURL* curl_ = nullptr;
     CURLM* multi_ = nullptr;  // owns the connection: QUIT and close when it is cleaned up
     bool connected_ = false;
@@ -147,43 +149,44 @@ class CurlFtpClient final : public FtpClient {
 
 void CurlFtpClient::newHandle() {
     releaseHandle();
-    curl_ = curl_easy_init();
-    multi_ = curl_multi_init();
+    api_ = &curlLibrary();
+    curl_ = api_->easy_init();
+    multi_ = api_->multi_init();
     if (curl_ == nullptr || multi_ == nullptr) {
         throw std::runtime_error("libcurl: cannot create a handle");
     }
-    curl_easy_setopt(curl_, CURLOPT_PROTOCOLS_STR, "ftp");
-    curl_easy_setopt(curl_, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl_, CURLOPT_ERRORBUFFER, errorBuffer_);
-    curl_easy_setopt(curl_, CURLOPT_VERBOSE, 1L);  // the replies reach onDebug
-    curl_easy_setopt(curl_, CURLOPT_DEBUGFUNCTION, &CurlFtpClient::onDebug);
-    curl_easy_setopt(curl_, CURLOPT_DEBUGDATA, this);
-    curl_easy_setopt(curl_, CURLOPT_USERNAME, user_.c_str());
-    curl_easy_setopt(curl_, CURLOPT_PASSWORD, password_.c_str());
-    curl_easy_setopt(curl_, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
-    curl_easy_setopt(curl_, CURLOPT_SERVER_RESPONSE_TIMEOUT, kReplyTimeoutSeconds);
-    curl_easy_setopt(curl_, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(curl_, CURLOPT_LOW_SPEED_TIME, kTransferStallSeconds);
-    curl_easy_setopt(curl_, CURLOPT_ACCEPTTIMEOUT_MS, kAcceptTimeoutMs);
-    curl_easy_setopt(curl_, CURLOPT_FTP_FILEMETHOD, static_cast<long>(CURLFTPMETHOD_SINGLECWD));
-    curl_easy_setopt(curl_, CURLOPT_TRANSFERTEXT, 0L);  // image type
-    curl_easy_setopt(curl_, CURLOPT_APPEND, 0L);
+    api_->easy_setopt(curl_, CURLOPT_PROTOCOLS_STR, "ftp");
+    api_->easy_setopt(curl_, CURLOPT_NOSIGNAL, 1L);
+    api_->easy_setopt(curl_, CURLOPT_ERRORBUFFER, errorBuffer_);
+    api_->easy_setopt(curl_, CURLOPT_VERBOSE, 1L);  // the replies reach onDebug
+    api_->easy_setopt(curl_, CURLOPT_DEBUGFUNCTION, &CurlFtpClient::onDebug);
+    api_->easy_setopt(curl_, CURLOPT_DEBUGDATA, this);
+    api_->easy_setopt(curl_, CURLOPT_USERNAME, user_.c_str());
+    api_->easy_setopt(curl_, CURLOPT_PASSWORD, password_.c_str());
+    api_->easy_setopt(curl_, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
+    api_->easy_setopt(curl_, CURLOPT_SERVER_RESPONSE_TIMEOUT, kReplyTimeoutSeconds);
+    api_->easy_setopt(curl_, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    api_->easy_setopt(curl_, CURLOPT_LOW_SPEED_TIME, kTransferStallSeconds);
+    api_->easy_setopt(curl_, CURLOPT_ACCEPTTIMEOUT_MS, kAcceptTimeoutMs);
+    api_->easy_setopt(curl_, CURLOPT_FTP_FILEMETHOD, static_cast<long>(CURLFTPMETHOD_SINGLECWD));
+    api_->easy_setopt(curl_, CURLOPT_TRANSFERTEXT, 0L);  // image type
+    api_->easy_setopt(curl_, CURLOPT_APPEND, 0L);
     // Passive: EPSV, then PASV if the server lacks it. Active: EPRT or PORT on a free port of
     // the control connection's own address.
-    curl_easy_setopt(curl_, CURLOPT_FTPPORT, passive_ ? nullptr : "-");
-    curl_easy_setopt(curl_, CURLOPT_FTP_USE_EPSV, 1L);
-    curl_easy_setopt(curl_, CURLOPT_READFUNCTION, &CurlFtpClient::onRead);
-    curl_easy_setopt(curl_, CURLOPT_READDATA, this);
+    api_->easy_setopt(curl_, CURLOPT_FTPPORT, passive_ ? nullptr : "-");
+    api_->easy_setopt(curl_, CURLOPT_FTP_USE_EPSV, 1L);
+    api_->easy_setopt(curl_, CURLOPT_READFUNCTION, &CurlFtpClient::onRead);
+    api_->easy_setopt(curl_, CURLOPT_READDATA, this);
 }
 
 // Ends the use of the handle; libcurl sends QUIT on a control connection that is still open.
 void CurlFtpClient::releaseHandle() {
     if (multi_ != nullptr) {
-        curl_multi_cleanup(multi_);
+        api_->multi_cleanup(multi_);
         multi_ = nullptr;
     }
     if (curl_ != nullptr) {
-        curl_easy_cleanup(curl_);
+        api_->easy_cleanup(curl_);
         curl_ = nullptr;
     }
     connected_ = false;
@@ -192,7 +195,7 @@ void CurlFtpClient::releaseHandle() {
 
 CURLcode CurlFtpClient::perform(const std::string& path) {
     const std::string url = "ftp://" + urlHost(host_) + ":" + std::to_string(port_) + "/" + path;
-    curl_easy_setopt(curl_, CURLOPT_URL, url.c_str());
+    api_->easy_setopt(curl_, CURLOPT_URL, url.c_str());
     replies_.clear();
     partialReply_ = Reply{};
     lastCommand_.clear();
@@ -208,31 +211,31 @@ CURLcode CurlFtpClient::perform(const std::string& path) {
 // Runs the request set on the handle to its end, like curl_easy_perform, but through the multi
 // handle that keeps the connection, waking at least every kLongestWaitMs.
 CURLcode CurlFtpClient::runTransfer() {
-    CURLMcode status = curl_multi_add_handle(multi_, curl_);
+    CURLMcode status = api_->multi_add_handle(multi_, curl_);
     if (status != CURLM_OK) {
         return CURLE_FAILED_INIT;
     }
     int running = 1;
     while (status == CURLM_OK) {
-        status = curl_multi_perform(multi_, &running);
+        status = api_->multi_perform(multi_, &running);
         if (status != CURLM_OK || running == 0) {
             break;
         }
         long timeoutMs = -1;
-        curl_multi_timeout(multi_, &timeoutMs);
+        api_->multi_timeout(multi_, &timeoutMs);
         if (timeoutMs < 0 || timeoutMs > kLongestWaitMs) {
             timeoutMs = kLongestWaitMs;
         }
-        status = curl_multi_poll(multi_, nullptr, 0, static_cast<int>(timeoutMs), nullptr);
+        status = api_->multi_poll(multi_, nullptr, 0, static_cast<int>(timeoutMs), nullptr);
     }
     CURLcode result = status == CURLM_OK ? CURLE_OK : CURLE_RECV_ERROR;
     int queued = 0;
-    while (CURLMsg* message = curl_multi_info_read(multi_, &queued)) {
+    while (CURLMsg* message = api_->multi_info_read(multi_, &queued)) {
         if (message->msg == CURLMSG_DONE && message->easy_handle == curl_) {
             result = message->data.result;
         }
     }
-    curl_multi_remove_handle(multi_, curl_);
+    api_->multi_remove_handle(multi_, curl_);
     return result;
 }
 
@@ -241,7 +244,7 @@ std::string CurlFtpClient::failureText(CURLcode code) const {
     if (!replies_.empty() && replies_.back().code >= 400) {
         return replies_.back().text;
     }
-    return errorBuffer_[0] != '\0' ? std::string(errorBuffer_) : curl_easy_strerror(code);
+    return errorBuffer_[0] != '\0' ? std::string(errorBuffer_) : api_->easy_strerror(code);
 }
 
 void CurlFtpClient::raise(const std::function<void()>& event) {
@@ -260,8 +263,8 @@ void CurlFtpClient::connect() {
         throw std::runtime_error("Not a host name: " + host_);
     }
     newHandle();
-    curl_easy_setopt(curl_, CURLOPT_NOBODY, 1L);
-    curl_easy_setopt(curl_, CURLOPT_UPLOAD, 0L);
+    api_->easy_setopt(curl_, CURLOPT_NOBODY, 1L);
+    api_->easy_setopt(curl_, CURLOPT_UPLOAD, 0L);
     const CURLcode code = perform("");
     if (code != CURLE_OK) {
         const std::string text = failureText(code);
@@ -280,8 +283,8 @@ void CurlFtpClient::changeDir(const std::string& dir) {
         throw std::runtime_error("Not connected");
     }
     const std::string dirInUrl = urlEscape(dir) + "/";
-    curl_easy_setopt(curl_, CURLOPT_NOBODY, 1L);
-    curl_easy_setopt(curl_, CURLOPT_UPLOAD, 0L);
+    api_->easy_setopt(curl_, CURLOPT_NOBODY, 1L);
+    api_->easy_setopt(curl_, CURLOPT_UPLOAD, 0L);
     const CURLcode code = perform(dirInUrl);
     // libcurl sends no CWD when the connection is in that directory already.
     const auto reply = std::find_if(replies_.rbegin(), replies_.rend(),
@@ -317,9 +320,9 @@ void CurlFtpClient::put(const std::string& localPath, const std::string& remoteN
     file_ = file.get();
     transferStarted_ = false;
     readErrno_ = 0;
-    curl_easy_setopt(curl_, CURLOPT_NOBODY, 0L);
-    curl_easy_setopt(curl_, CURLOPT_UPLOAD, 1L);
-    curl_easy_setopt(curl_, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(info.st_size));
+    api_->easy_setopt(curl_, CURLOPT_NOBODY, 0L);
+    api_->easy_setopt(curl_, CURLOPT_UPLOAD, 1L);
+    api_->easy_setopt(curl_, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(info.st_size));
     const CURLcode code = perform(dirInUrl_ + urlEscape(remoteName));
     file_ = nullptr;
     if (transferStarted_) {
@@ -401,10 +404,6 @@ size_t CurlFtpClient::onRead(char* buffer, size_t size, size_t count, void* self
 }  // namespace
 
 std::unique_ptr<FtpClient> makeFtpClient() {
-    static const CURLcode initialised = curl_global_init(CURL_GLOBAL_DEFAULT);
-    if (initialised != CURLE_OK) {
-        throw std::runtime_error(curl_easy_strerror(initialised));
-    }
     return std::make_unique<CurlFtpClient>();
 }
 

@@ -41,7 +41,8 @@ class FtpClient {
 };
 
 // The libcurl client. Connects within 30 s; every reply and every data transfer step is
-// expected within 60 s, else the operation fails as for a broken connection.
+// expected within 60 s, else the operation fails as for a broken connection. libcurl is loaded
+// by the first connect, which throws naming it when it cannot be loaded.
 std::unique_ptr<FtpClient> makeFtpClient();
 
 }  // namespace tarnwick

@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
     build-essential cmake ninja-build pkg-config
     qt6-base-dev qt6-base-dev-tools
-    libcurl4-openssl-dev
+    libcurl4-openssl-dev libcurl4  # headers to build; the library the upload loads as it runs
     libgtest-dev
     python3-pyftpdlib
     xvfb xauth

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "cli/arguments.h"
+#include "publish/upload.h"
+
+namespace tarnwick::cli {
+
+// The options of a command that ends in an upload: its own, then "--user U" and the optional
+// "--mode TEXT" and "--port N".
+std::vector<OptionSpec> withLoginOptions(std::vector<OptionSpec> own);
+
+// The request with the user, mode and port of the arguments (the defaults of UploadRequest
+// where not given). Throws UsageError for a port that is not a number from 1 to 65535.
+UploadRequest loginRequest(const Arguments& args);
+
+// Where the password comes from, for the usage text of such a command.
+std::string passwordSource();
+
+}  // namespace tarnwick::cli

@@ -1,0 +1,104 @@
+// The rules every command shares: usage, help, version, and how bad usage is told.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tarnwick_version.h"
+#include "tests/cli/run_cli.h"
+
+namespace tarnwick {
+namespace {
+
+using test::runCli;
+
+const std::string kUsage =
+    "Usage: tarnwick-cli COMMAND [ARGUMENTS]\n"
+    "       tarnwick-cli --help\n"
+    "       tarnwick-cli --version\n"
+    "\n"
+    "Commands:\n"
+    "  log ADIF_PATH\n"
+    "      Creates the LOG file from the ADIF file and prints its name.\n"
+    "  split LOG_PATH [--adif ADIF_PATH]\n"
+    "      Splits the LOG file into 0.TXT ... Z.TXT in the current directory; the ADIF file, "
+    "when given, sizes the progress bar.\n"
+    "  upload --host H --remote-dir D --local-dir L --user U [--mode TEXT] [--port N]\n"
+    "      Uploads L0.TXT ... LZ.TXT into D on the FTP server H (mode \"1\": passive, the "
+    "default; port 21 unless given). The password comes from TARNWICK_FTP_PASSWORD or is "
+    "asked for.\n"
+    "  publish --slot N --user U [--mode TEXT] [--port N]\n"
+    "      Creates the LOG file from station slot N's ADIF file, splits it into the slot's "
+    "local directory and uploads that to the slot's host and remote directory (Tarnwick.ini "
+    "beside the program). The password comes from TARNWICK_FTP_PASSWORD or is asked for.\n"
+    "  config\n"
+    "      Prints the 16 values of Tarnwick.ini (beside the program) in key order.\n";
+
+using Args = std::vector<std::string>;
+
+TEST(CommandLine, HelpOnEveryCommand) {
+    for (const Args& args : std::vector<Args>{{"--help"},
+                                              {"-h"},
+                                              {"help"},
+                                              {"log", "--help"},
+                                              {"split", "SP.LOG", "-h"},
+                                              {"upload", "--user", "u", "--help"},
+                                              {"publish", "--bogus", "--help"},
+                                              {"config", "--help"}}) {
+        const test::ProcessResult run = runCli(args);
+        EXPECT_EQ(run.exitCode, 0) << testing::PrintToString(args);
+        EXPECT_EQ(run.out, kUsage) << testing::PrintToString(args);
+        EXPECT_EQ(run.err, "");
+    }
+}
+
+TEST(CommandLine, Version) {
+    for (const Args& args : std::vector<Args>{{"--version"}, {"config", "--version"}}) {
+        const test::ProcessResult run = runCli(args);
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(run.out, std::string("tarnwick-cli ") + kVersion + "\n");
+        EXPECT_EQ(run.err, "");
+    }
+}
+
+// Each case: the arguments and the first line on stderr, before the usage.
+TEST(CommandLine, BadUsageTellsWhatAndExitsTwo) {
+    const std::vector<std::pair<Args, std::string>> cases = {
+        {{}, "no command given"},
+        {{"bogus"}, "unknown command: bogus"},
+        {{"--bogus"}, "unknown command: --bogus"},
+        {{"log"}, "log: expected one ADIF_PATH"},
+        {{"log", "a", "b"}, "log: expected one ADIF_PATH"},
+        {{"log", "--bogus", "a"}, "log: unknown option --bogus"},
+        {{"split"}, "split: expected one LOG_PATH"},
+        {{"split", "SP.LOG", "--adif"}, "split: --adif needs a value"},
+        {{"split", "--x=1", "SP.LOG"}, "split: unknown option --x"},
+        {{"split", "--adif", "a", "--adif=b", "SP.LOG"}, "split: --adif given twice"},
+        {{"split", "--", "--adif", "a"}, "split: expected one LOG_PATH"},
+        {{"config", "x"}, "config: unexpected argument x"},
+        {{"upload", "--host", "h"}, "upload: missing --remote-dir"},
+        {{"upload", "--host", "h", "--remote-dir", "d", "--local-dir", "l"},
+         "upload: missing --user"},
+        {{"upload", "--host=h", "--host", "h"}, "upload: --host given twice"},
+        {{"upload", "--password=secret"}, "upload: unknown option --password"},
+        {{"publish", "--slot", "1", "--user", "u", "--port", "0"},
+         "publish: --port needs a number from 1 to 65535"},
+        {{"publish", "--slot", "1", "--user", "u", "--port", "+21"},
+         "publish: --port needs a number from 1 to 65535"},
+        {{"publish", "--slot", "5", "--user", "u"},
+         "publish: --slot needs a station slot from 1 to 4"},
+        {{"publish", "--slot", "x", "--user", "u"},
+         "publish: --slot needs a station slot from 1 to 4"},
+    };
+    for (const auto& [args, message] : cases) {
+        const test::ProcessResult run = runCli(args);
+        EXPECT_EQ(run.exitCode, 2) << testing::PrintToString(args);
+        EXPECT_EQ(run.err, "tarnwick-cli: " + message + "\n\n" + kUsage)
+            << testing::PrintToString(args);
+        EXPECT_EQ(run.out, "");
+    }
+}
+
+}  // namespace
+}  // namespace tarnwick

@@ -1,0 +1,86 @@
+// The built tarnwick-cli itself: its exit codes and streams, the password asked for on a
+// terminal, and a start that does not load libcurl.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "publish/upload.h"
+#include "tests/cli/upload_fixture.h"
+#include "tests/support/process.h"
+
+namespace tarnwick {
+namespace {
+
+using test::ProcessOptions;
+using test::ProcessResult;
+using test::runProcess;
+using test::writeBytes;
+
+constexpr const char* kPasswordPrompt = "Hasło serwera FTP: ";
+
+TEST(Program, ExitCodesAndStreams) {
+    test::TempDir dir;
+    writeBytes(dir / "sp.adi", "<EOH>\r\n<CALL:5>DL1AB <EOR>\r\n");
+    const ProcessOptions options{dir.path(), {}};
+
+    const ProcessResult created = runProcess(TARNWICK_CLI, {"log", "sp.adi"}, options);
+    EXPECT_EQ(created.exitCode, 0);
+    EXPECT_EQ(created.out, "SP.LOG\nPlik *.LOG utworzony, teraz go posortuj..\n");
+    EXPECT_EQ(created.err, "");
+
+    const ProcessResult refused = runProcess(TARNWICK_CLI, {"split", ""}, options);
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_EQ(refused.out, "");
+    EXPECT_EQ(refused.err, "Brak pliku *.LOG !!\n");
+
+    const ProcessResult badUsage = runProcess(TARNWICK_CLI, {"log"}, options);
+    EXPECT_EQ(badUsage.exitCode, 2);
+    EXPECT_EQ(badUsage.out, "");
+    EXPECT_EQ(badUsage.err.rfind("tarnwick-cli: log: expected one ADIF_PATH\n\nUsage:", 0), 0u)
+        << badUsage.err;
+}
+
+// The dynamic loader lists what the program needs to start; the upload loads libcurl itself.
+TEST(Program, StartsWithoutLibcurl) {
+    const ProcessResult libraries =
+        runProcess(TARNWICK_CLI, {}, {{}, {{"LD_TRACE_LOADED_OBJECTS", "1"}}});
+    EXPECT_NE(libraries.out.find("libc.so"), std::string::npos) << libraries.out;
+    EXPECT_EQ(libraries.out.find("libcurl"), std::string::npos) << libraries.out;
+}
+
+class ProgramUpload : public test::UploadFixture {
+  protected:
+    // No password in the environment.
+    ProcessOptions withoutPassword() const {
+        return {local(), {{"TARNWICK_FTP_PASSWORD", std::nullopt}}};
+    }
+};
+
+TEST_F(ProgramUpload, PasswordAskedOnTerminal) {
+    startServer();
+    writeTxtFiles();
+    const test::TerminalRun run = test::runOnTerminal(TARNWICK_CLI, uploadArgs(), withoutPassword(),
+                                                      kPasswordPrompt, "secret\n");
+    EXPECT_TRUE(run.prompted) << run.screen;
+    EXPECT_FALSE(run.echoAtPrompt);
+    EXPECT_EQ(run.exitCode, 0) << run.screen;
+    EXPECT_EQ(run.screen.find("secret"), std::string::npos) << run.screen;
+    EXPECT_EQ(storedNames().size(), 36u);
+}
+
+// Without the variable and without a terminal to ask on, the password is missing: refused
+// before anything is sent.
+TEST_F(ProgramUpload, NoPasswordWithoutTerminal) {
+    startServer();
+    writeTxtFiles();
+    const ProcessResult upload = runProcess(TARNWICK_CLI, uploadArgs(), withoutPassword());
+    EXPECT_EQ(upload.exitCode, 1);
+    EXPECT_EQ(upload.err, std::string(kUploadFieldsMissing) + "\n");
+    EXPECT_EQ(upload.out.find('\n'), upload.out.size() - 1) << upload.out;  // the start line
+    EXPECT_TRUE(server().commands().empty());
+}
+
+}  // namespace
+}  // namespace tarnwick

@@ -1,0 +1,189 @@
+// `upload`, `publish` and `config` against the FTP test server, with the configuration file in
+// the test's folder.
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "config/config_dir.h"
+#include "config/configuration.h"
+#include "publish/upload.h"
+#include "tests/cli/run_cli.h"
+#include "tests/cli/upload_fixture.h"
+
+namespace tarnwick {
+namespace {
+
+namespace fs = std::filesystem;
+using test::readBytes;
+using test::runCli;
+using test::writeBytes;
+
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> result;
+    std::size_t start = 0;
+    for (std::size_t lf; (lf = text.find('\n', start)) != std::string::npos; start = lf + 1) {
+        result.push_back(text.substr(start, lf - start));
+    }
+    return result;
+}
+
+// The password comes from the environment: in-process runs never ask on a terminal.
+class CliUpload : public test::UploadFixture {
+  protected:
+    void SetUp() override {
+        FtpFixture::SetUp();
+        fs::create_directories(configFolder());
+        setConfigDir(configFolder());
+        ::setenv("TARNWICK_FTP_PASSWORD", "secret", 1);
+    }
+    void TearDown() override {
+        ::unsetenv("TARNWICK_FTP_PASSWORD");
+        setConfigDir({});
+    }
+    fs::path configFolder() const { return local().parent_path() / "config"; }
+
+    // Slot `slot` of the configuration file: this server, its "/logs", the ADIF file and the
+    // local directory given.
+    void configure(int slot, const std::string& adif, const std::string& localDir) {
+        ConfigValues values = loadConfiguration(configFolder());
+        values[slotKeyIndex(SlotRow::Host, slot)] = "127.0.0.1";
+        values[slotKeyIndex(SlotRow::RemoteDir, slot)] = "/logs";
+        values[slotKeyIndex(SlotRow::LocalDir, slot)] = localDir;
+        values[slotKeyIndex(SlotRow::AdifPath, slot)] = adif;
+        saveConfiguration(configFolder(), values);
+    }
+    std::vector<std::string> publishArgs(int slot) {
+        return {"publish", "--slot", std::to_string(slot),           "--user",
+                "ham",     "--port", std::to_string(server().port())};
+    }
+};
+
+TEST_F(CliUpload, UploadPrintsEveryLogLine) {
+    startServer();
+    writeTxtFiles();
+    std::vector<std::string> args = uploadArgs();
+    args.insert(args.end(), {"--mode", "0"});
+    const test::ProcessResult r = runCli(args);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    const auto out = lines(r.out);
+    ASSERT_EQ(out.size(), 76u) << r.out;
+    EXPECT_EQ(out.front().substr(19), " Start..");
+    EXPECT_EQ(out.back().substr(19), " ROZŁĄCZONY.. !!");
+    EXPECT_EQ(storedNames().size(), 36u);
+    const auto commands = server().commands();
+    EXPECT_NE(std::find_if(commands.begin(), commands.end(),
+                           [](const std::string& c) { return c.rfind("EPRT", 0) == 0; }),
+              commands.end());
+}
+
+TEST_F(CliUpload, UploadRefusalsExitOne) {
+    startServer();
+    const test::ProcessResult noUser = runCli(uploadArgs(""));
+    EXPECT_EQ(noUser.exitCode, 1);
+    EXPECT_EQ(noUser.err, std::string(kUploadFieldsMissing) + "\n");
+    const test::ProcessResult noFiles = runCli(uploadArgs());
+    EXPECT_EQ(noFiles.exitCode, 1);
+    EXPECT_EQ(noFiles.err, std::string(kNoTxtFilesToUpload) + "\n");
+}
+
+TEST_F(CliUpload, UploadFailuresExitTwo) {
+    startServer({"refuse-login"});
+    const test::ProcessResult login = runCli(uploadArgs());
+    EXPECT_EQ(login.exitCode, 2);
+    EXPECT_EQ(login.err, "530 Login refused.\n");
+
+    startServer({"refuse-cwd"});
+    writeTxtFiles();
+    const test::ProcessResult cwd = runCli(uploadArgs());
+    EXPECT_EQ(cwd.exitCode, 2);
+    EXPECT_EQ(cwd.err, "550 No access to this directory.\n");
+    EXPECT_EQ(lines(cwd.out).size(), 3u);
+}
+
+TEST_F(CliUpload, PasswordNeverFromCommandLine) {
+    startServer();
+    writeTxtFiles();
+    for (const std::vector<std::string>& extra : std::vector<std::vector<std::string>>{
+             {"--password", "secret"}, {"--password=secret"}, {"-p", "secret"}}) {
+        std::vector<std::string> args = uploadArgs();
+        args.insert(args.end(), extra.begin(), extra.end());
+        const test::ProcessResult r = runCli(args);
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_EQ(r.err.find("secret"), std::string::npos) << r.err;
+    }
+    EXPECT_TRUE(server().commands().empty());
+}
+
+TEST_F(CliUpload, PublishCarriesAdifToServer) {
+    startServer();
+    const fs::path adif = local() / "sp9xyz.adi";
+    writeBytes(adif,
+               "Log\r\n<EOH>\r\n<CALL:6>SP9XYZ <QSO_DATE:8>20240305 <BAND:3>20M <MODE:2>CW "
+               "<EOR>\r\n<CALL:5>DL1AB <QSO_DATE:8>20240306 <BAND:3>40M <MODE:3>SSB <EOR>\r\n");
+    configure(3, adif.string(), local().string());  // no separator at the end
+
+    const test::ProcessResult r = runCli(publishArgs(3));
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    const auto out = lines(r.out);
+    ASSERT_EQ(out.size(), 3u + 76u) << r.out;
+    EXPECT_EQ(out[0], (local() / "SP9XYZ.LOG").string());
+    EXPECT_EQ(out[2], "Sortowanie plików zakończone !!!");
+
+    EXPECT_EQ(storedNames().size(), 36u);
+    for (const std::string& name : storedNames()) {
+        EXPECT_EQ(readBytes(remoteDir() / name), readBytes(local() / name)) << name;
+    }
+    EXPECT_NE(readBytes(remoteDir() / "S.TXT").find("SP9XYZ"), std::string::npos);
+    EXPECT_NE(readBytes(remoteDir() / "D.TXT").find("DL1AB"), std::string::npos);
+}
+
+TEST_F(CliUpload, PublishRefusesIncompleteSlot) {
+    startServer();
+    configure(1, "", local().string());
+    configure(2, (local() / "x.adi").string(), "");
+    const test::ProcessResult noAdif = runCli(publishArgs(1));
+    EXPECT_EQ(noAdif.exitCode, 1);
+    EXPECT_EQ(noAdif.err,
+              "Stacja 1 nie ma ścieżki pliku ADIF w pliku Tarnwick.ini (sekcja \"Sciezka ADIF\", "
+              "klucz ADIF1)\n");
+    const test::ProcessResult noLocal = runCli(publishArgs(2));
+    EXPECT_EQ(noLocal.exitCode, 1);
+    EXPECT_EQ(noLocal.err,
+              "Stacja 2 nie ma katalogu lokalnego w pliku Tarnwick.ini (sekcja \"Katalog "
+              "lokalny\", klucz Lokalny2)\n");
+
+    // An empty password is a missing one: refused before the LOG file is made.
+    configure(4, (local() / "sp.adi").string(), local().string());
+    writeBytes(local() / "sp.adi", "<EOH>\r\n<CALL:5>DL1AB <EOR>\r\n");
+    ::setenv("TARNWICK_FTP_PASSWORD", "", 1);
+    const test::ProcessResult noPassword = runCli(publishArgs(4));
+    EXPECT_EQ(noPassword.exitCode, 1);
+    EXPECT_EQ(noPassword.err, std::string(kUploadFieldsMissing) + "\n");
+    EXPECT_FALSE(fs::exists(local() / "SP.LOG"));
+    EXPECT_TRUE(server().commands().empty());
+}
+
+TEST_F(CliUpload, ConfigPrintsTheFile) {
+    ConfigValues values;
+    values[slotKeyIndex(SlotRow::Host, 1)] = "ftp.example.org";
+    values[slotKeyIndex(SlotRow::AdifPath, 4)] = "/home/ham/sp.adi";
+    saveConfiguration(configFolder(), values);
+    const test::ProcessResult r = runCli({"config"});
+    EXPECT_EQ(r.exitCode, 0);
+    const auto out = lines(r.out);
+    ASSERT_EQ(out.size(), 20u);
+    EXPECT_EQ(out[0], "[Host]");
+    EXPECT_EQ(out[1], "Adres1=ftp.example.org");
+    EXPECT_EQ(out[2], "Adres2=");
+    EXPECT_EQ(out[15], "[Sciezka ADIF]");
+    EXPECT_EQ(out[19], "ADIF4=/home/ham/sp.adi");
+}
+
+}  // namespace
+}  // namespace tarnwick
