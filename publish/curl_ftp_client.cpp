@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "conversion/file_error.h"
+#include "conversion/file_io.h"
 #include "publish/curl_library.h"
 #include "publish/ftp_client.h"
 
@@ -124,7 +125,7 @@ class CurlFtpClient final : public FtpClient {
 
     Events events_;
     std::string host_;
-    int port_ = 21;
+    int port_ = kFtpPort;
     std::string user_;
     std::string password_;
     bool passive_ = true;
@@ -304,8 +305,7 @@ void CurlFtpClient::put(const std::string& localPath, const std::string& remoteN
     }
     std::error_code ignored;
     const std::string fullPath = std::filesystem::absolute(localPath, ignored).string();
-    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(localPath.c_str(), "rb"),
-                                                               &std::fclose);
+    const FileHandle file(std::fopen(localPath.c_str(), "rb"));
     if (!file) {
         throwFileError(fullPath, errno);
     }

@@ -30,7 +30,11 @@ struct CurlLibrary {
 };
 
 // The file that holds libcurl's current interface.
+#ifdef _WIN32
+inline constexpr const char* kCurlLibraryFile = "libcurl-4.dll";
+#else
 inline constexpr const char* kCurlLibraryFile = "libcurl.so.4";
+#endif
 
 // Loads `file` and looks up every function of CurlLibrary in it. Throws std::runtime_error,
 // naming the file and what failed, when it cannot be loaded or lacks one of the functions.

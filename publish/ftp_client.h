@@ -6,6 +6,9 @@
 
 namespace tarnwick {
 
+// The FTP control port, which the upload window always connects to.
+inline constexpr int kFtpPort = 21;
+
 // The FTP client that the upload drives: synchronous, one control connection, notifications
 // raised on the calling thread inside the operation that causes them. Failures are thrown as
 // std::runtime_error whose text is the server's reply text, or names the local file with its

@@ -10,10 +10,9 @@ inline constexpr const char* kUploadFieldsMissing =
     "Uzupełnij pola wymagane do wysyłki na FTP-a!!!!";
 inline constexpr const char* kNoTxtFilesToUpload =
     "W katalogu lokalnym brak plików *.TXT do wysyłki !!!!";
-inline constexpr int kFtpPort = 21;
 
 // The six inputs of the upload window, taken unchanged (no trimming, no case change), and the
-// port (always 21 from the window; tests and tarnwick-cli may name another).
+// port (always kFtpPort from the window; tests and tarnwick-cli may name another).
 struct UploadRequest {
     std::string host;
     std::string remoteDir;
