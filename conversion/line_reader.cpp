@@ -19,39 +19,54 @@ const char* find(const char* begin, const char* end, char byte) {
 }  // namespace
 
 LineReader::LineReader(const std::filesystem::path& path, std::size_t chunkSize)
-    : path_(path), file_(openFile(path, "rb")), capacity_(std::max<std::size_t>(chunkSize, 1)) {
-    buffer_.reset(new char[capacity_]);
+    : path_(path),
+      file_(openFile(path, "rb")),
+      chunkSize_(std::max<std::size_t>(chunkSize, 1)),
+      buffer_(new char[2 * chunkSize_]),
+      spare_(new char[2 * chunkSize_]),
+      ahead_(std::make_unique<ReadAhead>(file_.get())) {
     data_ = buffer_.get();
+    ahead_->start(spare_.get() + chunkSize_, chunkSize_);
 }
 
 LineReader::LineReader(std::string_view bytes) : data_(bytes.data()), end_(bytes.size()) {}
 
 bool LineReader::fill() {
-    if (!file_) {
+    if (!ahead_) {
         return false;
     }
-    // Keep the bytes not yet read, at the front of the buffer; grow it when they fill it.
-    if (end_ - pos_ == capacity_) {
-        std::unique_ptr<char[]> larger(new char[capacity_ * 2]);
-        std::memcpy(larger.get(), buffer_.get(), capacity_);
-        buffer_ = std::move(larger);
-        capacity_ *= 2;
-    } else {
-        std::memmove(buffer_.get(), buffer_.get() + pos_, end_ - pos_);
-    }
-    end_ -= pos_;
-    pos_ = 0;
-    data_ = buffer_.get();
-    errno = 0;
-    const std::size_t got = std::fread(buffer_.get() + end_, 1, capacity_ - end_, file_.get());
-    if (got == 0) {
-        if (std::ferror(file_.get())) {
-            throwFileError(utf8FromPath(path_), errno != 0 ? errno : EIO);
-        }
+    const ReadAhead::Result read = ahead_->wait();
+    if (read.bytes == 0) {
+        ahead_.reset();
         file_.reset();
+        if (read.error != 0) {
+            throwFileError(utf8FromPath(path_), read.error);
+        }
         return false;
     }
-    end_ += got;
+    const char* const kept = data_ + pos_;  // the bytes not yet taken
+    const std::size_t keep = end_ - pos_;
+    char* const fresh = spare_.get() + chunkSize_;
+    if (keep <= chunkSize_) {
+        std::memcpy(fresh - keep, kept, keep);
+        std::swap(buffer_, spare_);
+        data_ = buffer_.get() + chunkSize_ - keep;
+    } else {
+        // Part of a line longer than a chunk: gathered in long_, where it may already stand.
+        if (kept != long_.get() || keep + read.bytes > longCapacity_) {
+            const std::size_t capacity =
+                std::max({2 * longCapacity_, keep + read.bytes, 2 * chunkSize_});
+            std::unique_ptr<char[]> larger(new char[capacity]);
+            std::memcpy(larger.get(), kept, keep);
+            long_ = std::move(larger);
+            longCapacity_ = capacity;
+        }
+        std::memcpy(long_.get() + keep, fresh, read.bytes);
+        data_ = long_.get();
+    }
+    pos_ = 0;
+    end_ = keep + read.bytes;
+    ahead_->start(spare_.get() + chunkSize_, chunkSize_);
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "conversion/file_io.h"
+#include "conversion/read_ahead.h"
 
 namespace tarnwick {
 
@@ -19,7 +20,7 @@ namespace tarnwick {
 //  - atEnd() answers as a Pascal text file does: true at the end of the data or when the
 //    next byte is Ctrl-Z.
 // A line may be of any length. The reader holds one chunk of the file, or the whole line
-// when a line is longer than a chunk.
+// when a line is longer than a chunk, while the next chunk is read ahead on a second thread.
 class LineReader {
   public:
     static constexpr std::size_t kChunkSize = 1 << 18;
@@ -42,19 +43,27 @@ class LineReader {
     static constexpr char kCtrlZ = 26;
 
     bool atEndOfChunk();
-    bool fill();  // brings more of the file into the buffer; false at the end of the file
+    bool fill();  // brings the next chunk of the file to hand; false at the end of the file
     void skipRestOfLine();
     std::string_view dropCarriageReturns(std::size_t begin, std::size_t end);
 
     std::filesystem::path path_;
     FileHandle file_;
-    std::unique_ptr<char[]> buffer_;  // not zeroed: only bytes read are looked at
-    std::size_t capacity_ = 0;
-    const char* data_ = nullptr;  // buffer_.data(), or the bytes in memory
-    std::size_t pos_ = 0;         // next byte to read
-    std::size_t end_ = 0;         // end of the bytes at hand
-    bool skipPending_ = false;    // the rest of a line after Ctrl-Z is still to be skipped
-    std::string cleaned_;         // a line from which lone CRs were dropped
+    // Two buffers of two chunks each (not zeroed: only bytes read are looked at): a chunk is
+    // read into the second half of spare_ while the caller works in buffer_; the bytes not yet
+    // taken go in front of it, and the two change places. A line longer than a chunk is
+    // gathered in long_, which doubles when full.
+    std::size_t chunkSize_ = 0;
+    std::unique_ptr<char[]> buffer_;
+    std::unique_ptr<char[]> spare_;
+    std::unique_ptr<char[]> long_;
+    std::size_t longCapacity_ = 0;
+    std::unique_ptr<ReadAhead> ahead_;  // reads into spare_; ends before the buffers and file go
+    const char* data_ = nullptr;        // in buffer_ or long_, or the bytes in memory
+    std::size_t pos_ = 0;               // next byte to read
+    std::size_t end_ = 0;               // end of the bytes at hand
+    bool skipPending_ = false;          // the rest of a line after Ctrl-Z is still to be skipped
+    std::string cleaned_;               // a line from which lone CRs were dropped
 };
 
 }  // namespace tarnwick
