@@ -10,6 +10,11 @@
 #include <emmintrin.h>
 #define TARNWICK_SSE2 1
 #endif
+// AVX2, where the compiler can build a function for it and the processor is asked at run time.
+#if (defined(__GNUC__) || defined(__clang__)) && defined(__x86_64__)
+#include <immintrin.h>
+#define TARNWICK_AVX2 1
+#endif
 
 // Scans over long byte ranges, sixteen bytes at a time where the processor allows, for the
 // line reader, the line count and the ADIF record. Each has a plain byte-by-byte equivalent that
@@ -38,6 +43,42 @@ inline const char* findAnyOf(const char* begin, const char* end, char a, char b,
         }
     }
     return end;
+}
+
+#ifdef TARNWICK_AVX2
+__attribute__((target("avx2"))) inline const char* findAnyOfAvx2(const char* begin, const char* end,
+                                                                 char a, char b, char c) {
+    constexpr std::ptrdiff_t kWide = 32;
+    const __m256i va = _mm256_set1_epi8(a), vb = _mm256_set1_epi8(b), vc = _mm256_set1_epi8(c);
+    const char* p = begin;
+    for (; end - p >= kWide; p += kWide) {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+        const __m256i hit =
+            _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(v, va), _mm256_cmpeq_epi8(v, vb)),
+                            _mm256_cmpeq_epi8(v, vc));
+        if (const auto mask = static_cast<std::uint32_t>(_mm256_movemask_epi8(hit))) {
+            return p + std::countr_zero(mask);
+        }
+    }
+    return findAnyOf(p, end, a, b, c);
+}
+
+inline const bool kHasAvx2 = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+}();
+#endif
+
+// findAnyOf for ranges of a few hundred bytes, such as a whole line: 32 bytes at a time where
+// the processor allows.
+inline const char* findAnyOfInLongRange(const char* begin, const char* end, char a, char b,
+                                        char c) {
+#ifdef TARNWICK_AVX2
+    if (kHasAvx2) {
+        return findAnyOfAvx2(begin, end, a, b, c);
+    }
+#endif
+    return findAnyOf(begin, end, a, b, c);
 }
 
 // The number of line breaks of a string list in [begin, end): every LF, and every CR that is

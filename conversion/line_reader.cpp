@@ -99,7 +99,8 @@ std::string_view LineReader::readLine() {
         return {};
     }
     // The usual line: ends in LF or CR LF within the bytes at hand, without Ctrl-Z or lone CR.
-    const char* const at = scan::findAnyOf(data_ + pos_, data_ + end_, '\n', '\r', kCtrlZ);
+    const char* const at =
+        scan::findAnyOfInLongRange(data_ + pos_, data_ + end_, '\n', '\r', kCtrlZ);
     if (at != data_ + end_ &&
         (*at == '\n' || (*at == '\r' && at + 1 != data_ + end_ && at[1] == '\n'))) {
         const std::string_view line(data_ + pos_, at - (data_ + pos_));
