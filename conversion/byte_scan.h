@@ -16,7 +16,8 @@
 #define TARNWICK_AVX2 1
 #endif
 
-// Scans over long byte ranges, sixteen bytes at a time where the processor allows, for the
+// Scans over long byte ranges, sixteen (or, for whole lines, thirty-two) bytes at a time where
+// the processor allows, for the
 // line reader, the line count and the ADIF record. Each has a plain byte-by-byte equivalent that
 // handles the short tail of a range.
 namespace tarnwick::scan {

@@ -32,22 +32,6 @@ std::string_view trimRight(std::string_view text) {
 }
 }  // namespace
 
-std::string toCapitals(std::string_view text) {
-    std::string out;
-    appendCapitals(out, text);
-    return out;
-}
-
-void appendCapitals(std::string& out, std::string_view text) {
-    const std::size_t start = out.size();
-    out += text;
-    for (auto it = out.begin() + static_cast<std::ptrdiff_t>(start); it != out.end(); ++it) {
-        if (*it >= 'a' && *it <= 'z') {
-            *it = static_cast<char>(*it - 'a' + 'A');
-        }
-    }
-}
-
 namespace {
 constexpr char capital(char c) {
     return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
@@ -130,6 +114,12 @@ std::size_t writeDatePart(std::string_view qsoDateValue, char* out) {
 std::size_t writeCapitals(std::string_view text, char* out) {
     std::transform(text.begin(), text.end(), out, capital);
     return text.size();
+}
+
+std::string toCapitals(std::string_view text) {
+    std::string out(text.size(), '\0');
+    writeCapitals(text, out.data());
+    return out;
 }
 
 std::size_t writeTxtLine(std::string_view logLine, char* out) {

@@ -11,8 +11,6 @@ inline constexpr std::string_view kInitials = "0123456789ABCDEFGHIJKLMNOPQRSTUVW
 
 // ASCII capitals: only a-z become A-Z; every other byte stays as it is.
 std::string toCapitals(std::string_view text);
-// The same, appended to `out`.
-void appendCapitals(std::string& out, std::string_view text);
 
 // The parts of a LOG line, written into `out` for the record loop, which makes a million of
 // them: the value is taken in capitals (so it may come in any case) and nothing is allocated.

@@ -14,6 +14,7 @@
 #include "publish/upload.h"
 #include "tests/cli/run_cli.h"
 #include "tests/cli/upload_fixture.h"
+#include "tests/support/config_folder.h"
 
 namespace tarnwick {
 namespace {
@@ -37,25 +38,20 @@ class CliUpload : public test::UploadFixture {
   protected:
     void SetUp() override {
         FtpFixture::SetUp();
-        fs::create_directories(configFolder());
-        setConfigDir(configFolder());
         ::setenv("TARNWICK_FTP_PASSWORD", "secret", 1);
     }
-    void TearDown() override {
-        ::unsetenv("TARNWICK_FTP_PASSWORD");
-        setConfigDir({});
-    }
-    fs::path configFolder() const { return local().parent_path() / "config"; }
+    void TearDown() override { ::unsetenv("TARNWICK_FTP_PASSWORD"); }
+    test::ConfigFolder config_;
 
     // Slot `slot` of the configuration file: this server, its "/logs", the ADIF file and the
     // local directory given.
     void configure(int slot, const std::string& adif, const std::string& localDir) {
-        ConfigValues values = loadConfiguration(configFolder());
+        ConfigValues values = loadConfiguration(configDir());
         values[slotKeyIndex(SlotRow::Host, slot)] = "127.0.0.1";
         values[slotKeyIndex(SlotRow::RemoteDir, slot)] = "/logs";
         values[slotKeyIndex(SlotRow::LocalDir, slot)] = localDir;
         values[slotKeyIndex(SlotRow::AdifPath, slot)] = adif;
-        saveConfiguration(configFolder(), values);
+        saveConfiguration(configDir(), values);
     }
     std::vector<std::string> publishArgs(int slot) {
         return {"publish", "--slot", std::to_string(slot),           "--user",
@@ -173,7 +169,7 @@ TEST_F(CliUpload, ConfigPrintsTheFile) {
     ConfigValues values;
     values[slotKeyIndex(SlotRow::Host, 1)] = "ftp.example.org";
     values[slotKeyIndex(SlotRow::AdifPath, 4)] = "/home/ham/sp.adi";
-    saveConfiguration(configFolder(), values);
+    saveConfiguration(configDir(), values);
     const test::ProcessResult r = runCli({"config"});
     EXPECT_EQ(r.exitCode, 0);
     const auto out = lines(r.out);

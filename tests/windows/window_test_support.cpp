@@ -15,14 +15,6 @@
 
 namespace tarnwick::test {
 
-ConfigFolder::ConfigFolder() {
-    setConfigDir(dir_.path());
-}
-
-ConfigFolder::~ConfigFolder() {
-    setConfigDir({});
-}
-
 void writeConfiguration(const ConfigValues& values) {
     saveConfiguration(configDir(), values);
 }

@@ -23,6 +23,7 @@
 
 #include "config/configuration.h"
 #include "publish/upload.h"
+#include "tests/support/config_folder.h"
 #include "tests/support/ftp_test_server.h"
 #include "tests/support/temp_dir.h"
 
@@ -39,18 +40,6 @@ inline constexpr const char* kSampleAdif =
     "<QSO_DATE:8>20090116 <BAND:3>40M <MODE:2>CW <CALL:4>DL1X <EOR>\r\n"
     "<QSO_DATE:8>20090117 <BAND:3>80M <MODE:3>SSB <CALL:5>9A1AA <EOR>\r\n"
     "<QSO_DATE:8>20090118 <BAND:3>20M <MODE:3>SSB <CALL:6>SP9ABC <EOR>\r\n";
-
-// The windows keep "Tarnwick.ini" in a fresh temporary folder for as long as this lives.
-class ConfigFolder {
-  public:
-    ConfigFolder();
-    ~ConfigFolder();
-    ConfigFolder(const ConfigFolder&) = delete;
-    ConfigFolder& operator=(const ConfigFolder&) = delete;
-
-  private:
-    TempDir dir_;
-};
 
 // Writes the 16 configuration values, in key order, where the windows look for them.
 void writeConfiguration(const ConfigValues& values);
