@@ -95,6 +95,18 @@ std::size_t writeModeCode(std::string_view modeValue, char* out) {
             }
         }
     }
+    // Any other mode is published under its first three characters, right-aligned as " CW" is,
+    // unless that would put a blank, a control character or a "." where the splitting looks
+    // for the "." of column 23.
+    const std::string_view head = modeValue.substr(0, kMaxModeCode);
+    const auto hidesTheDot = [](char c) {
+        return c == '.' || static_cast<unsigned char>(c) <= ' ';
+    };
+    if (!head.empty() && std::none_of(head.begin(), head.end(), hidesTheDot)) {
+        char* const start = std::fill_n(out, kMaxModeCode - head.size(), ' ');
+        std::transform(head.begin(), head.end(), start, capital);
+        return kMaxModeCode;
+    }
     out[0] = 'S';
     return 1;
 }

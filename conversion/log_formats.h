@@ -18,7 +18,9 @@ std::string toCapitals(std::string_view text);
 // Band code (three characters) from a BAND value.
 inline constexpr std::size_t kBandCodeLength = 3;
 std::size_t writeBandCode(std::string_view bandValue, char* out);
-// Mode code ("SSB", " CW", ..., or the one-character "S") from a MODE value.
+// Mode code from a MODE value: the classic table's code ("SSB", " CW", ...); else the value's
+// first three characters, right-aligned ("FT8", "MFS", "  X"); else (an empty value, or a blank,
+// control character or "." among those characters) the one-character "S".
 inline constexpr std::size_t kMaxModeCode = 3;
 std::size_t writeModeCode(std::string_view modeValue, char* out);
 // The date part (" YYYY-MM-DD ", 12 characters) from a QSO_DATE value, taken by position.

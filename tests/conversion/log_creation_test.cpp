@@ -10,6 +10,8 @@
 #include <random>
 
 #include "conversion/file_error.h"
+#include "conversion/log_formats.h"
+#include "conversion/log_splitting.h"
 #include "reference_creation.h"
 #include "tests/support/current_dir.h"
 #include "tests/support/recording_progress.h"
@@ -52,12 +54,16 @@ const LogCase kLogCases[] = {
     {"fields without blanks", "<MODE:3>SSB<CALL:5>Q1ABC<BAND:3>20M<EOR>\r\n",
      " 20  SSB  .Q1ABC\r\n"},
     {"value ends at a blank", "<CALL:8>Q1ABC XY<EOR>\r\n", "Q1ABC\r\n"},
-    {"tab after the mode", "<MODE:3>SSB\t<CALL:3>A1B<EOR>\r\n", "S  .A1B\r\n"},
+    {"tab after the mode", "<MODE:3>SSB\t<CALL:3>A1B<EOR>\r\n", "SSB  .A1B\r\n"},
+    {"tab among the mode's first three", "<MODE:2>CW\t<CALL:3>A1B<EOR>\r\n", "S  .A1B\r\n"},
     {"two records on one line", "<CALL:3>A1B<EOR><CALL:3>C1D<EOR>\r\n", "A1B\r\n"},
     {"no CALL", "<QSO_DATE:8>20091231<BAND:3>20M<MODE:3>SSB<EOR>\r\n",
      " 2009-12-31  20  SSB  .\r\n"},
-    {"mode code S", "<QSO_DATE:8>20091231<BAND:3>20M<MODE:3>USB<CALL:5>Q1ABC<EOR>\r\n",
+    {"mode code S", "<QSO_DATE:8>20091231<BAND:3>20M<MODE:0><CALL:5>Q1ABC<EOR>\r\n",
      " 2009-12-31  20  S  .Q1ABC\r\n"},
+    {"mode outside the classic table",
+     "<QSO_DATE:8>20091231<BAND:3>20M<MODE:3>USB<CALL:5>Q1ABC<EOR>\r\n",
+     " 2009-12-31  20  USB  .Q1ABC\r\n"},
     {"no QSO_DATE", "<BAND:5>1.25M<MODE:3>SSB<CALL:4>2ABC<EOR>\r\n", ".25  SSB  .2ABC\r\n"},
     {"call cut to 15", "<CALL:17>ABCDEFGHIJKLMNOPQ<EOR>\r\n", "ABCDEFGHIJKLMNO\r\n"},
     {"similar field names do not match",
@@ -123,6 +129,9 @@ const std::string kPieces[] = {
     "CW",
     "USB",
     "psk31",
+    "ft8",
+    "MFSK",
+    "1.2",
     "q1abc",
     "SP9XYZ/P",
     "ABCDEFGHIJKLMNOPQ",
@@ -289,6 +298,33 @@ TEST(LogCreation, ReadOnlyLogAndUnreadableAdif) {
     std::filesystem::permissions(dir / "my.adi", std::filesystem::perms::none);
     EXPECT_TRUE(expectFileError(dir / "my.adi", dir / "my.adi", EACCES).empty());
     EXPECT_FALSE(std::filesystem::exists(dir / "MY.LOG"));
+}
+
+// A log as WSJT-X writes it: one record a line, tags in lower case, FT4 as MFSK with a submode.
+TEST(LogCreation, WsjtxQsosReachTheirTxtFiles) {
+    test::TempDir dir;
+    writeBytes(dir / "wsjtx_log.adi",
+               "WSJT-X ADIF Export<eoh>\n"
+               "<call:5>DL1AB <gridsquare:4>JO62 <mode:3>FT8 <rst_sent:3>-10 <rst_rcvd:3>-07 "
+               "<qso_date:8>20240315 <time_on:6>101500 <qso_date_off:8>20240315 <time_off:6>101612 "
+               "<band:3>20m <freq:9>14.075512 <station_callsign:6>SP9XYZ <my_gridsquare:6>JO90KA "
+               "<tx_pwr:3>100 <eor>\n"
+               "<call:6>JA1ABC <gridsquare:4>PM95 <mode:4>MFSK <submode:3>FT4 <rst_sent:3>+02 "
+               "<rst_rcvd:3>-15 <qso_date:8>20240316 <time_on:6>073000 <band:3>17m "
+               "<freq:9>18.104231 <station_callsign:6>SP9XYZ <eor>\n"
+               "<call:5>DL2CD <mode:2>CW <qso_date:8>20240316 <band:3>40m <eor>\n");
+    ASSERT_EQ(createLogFile((dir / "wsjtx_log.adi").string(), {}).outcome,
+              LogCreationResult::Outcome::Created);
+    EXPECT_EQ(readBytes(dir / "WSJTX_LOG.LOG"),
+              " 2024-03-15  20  FT8  .DL1AB\r\n"
+              " 2024-03-16  17  MFS  .JA1ABC\r\n"
+              " 2024-03-16  40   CW  .DL2CD\r\n");
+
+    splitLogFile((dir / "WSJTX_LOG.LOG").string(), (dir / "wsjtx_log.adi").string(), dir.path(),
+                 {});
+    EXPECT_EQ(readBytes(dir / "D.TXT"),
+              " 2024-03-15  20  FT8  DL1AB\r\n 2024-03-16  40   CW  DL2CD");
+    EXPECT_EQ(readBytes(dir / "J.TXT"), " 2024-03-16  17  MFS  JA1ABC");
 }
 
 }  // namespace

@@ -32,10 +32,52 @@ TEST(LogFormats, BandCodes) {
 
 TEST(LogFormats, ModeCodes) {
     const std::pair<std::string, std::string> cases[] = {
-        {"SSB", "SSB"},   {"CW", " CW"},    {"RTTY", "RTY"},   {"SSTV", "STV"}, {"FM", " FM"},
-        {"PSK31", "PSK"}, {"PSK63", "PSK"}, {"BPSK", "PSK"},   {"AM", " AM"},   {"PKT", "PKT"},
-        {"TOR", "TOR"},   {"HELL", "HEL"},  {"OLIVIA", "OLV"}, {"USB", "S"},    {"", "S"},
-        {"SSB\t", "S"},   {"FT8", "S"},     {"CWX", "S"},
+        {"SSB", "SSB"},
+        {"CW", " CW"},
+        {"RTTY", "RTY"},
+        {"SSTV", "STV"},
+        {"FM", " FM"},
+        {"PSK31", "PSK"},
+        {"PSK63", "PSK"},
+        {"BPSK", "PSK"},
+        {"AM", " AM"},
+        {"PKT", "PKT"},
+        {"TOR", "TOR"},
+        {"HELL", "HEL"},
+        {"OLIVIA", "OLV"},
+        // Modes outside the classic table: their first three characters, right-aligned.
+        {"FT8", "FT8"},
+        {"FT4", "FT4"},
+        {"MFSK", "MFS"},
+        {"MFSK16", "MFS"},
+        {"JT65", "JT6"},
+        {"JT9", "JT9"},
+        {"Q65", "Q65"},
+        {"JS8", "JS8"},
+        {"C4FM", "C4F"},
+        {"DIGITALVOICE", "DIG"},
+        {"DSTAR", "DST"},
+        {"DMR", "DMR"},
+        {"PSK", "PSK"},
+        {"PSK125", "PSK"},
+        {"USB", "USB"},
+        {"LSB", "LSB"},
+        {"MT63", "MT6"},
+        {"WSPR", "WSP"},
+        {"X", "  X"},
+        {"CWX", "CWX"},
+        {"SSB\t", "SSB"},
+        {"OLIVIAX", "OLI"},
+        {"\xb1\xe6", " \xb1\xe6"},
+        // "S" where the code would be empty or would move or hide the splitting's ".".
+        {"", "S"},
+        {"CW\t", "S"},
+        {"\tCW", "S"},
+        {"A B", "S"},
+        {"1.2", "S"},
+        {".", "S"},
+        {std::string("C\0W", 3), "S"},
+        {"X\x1a", "S"},
     };
     for (const auto& [value, code] : cases) {
         EXPECT_EQ(written(writeModeCode, value), code) << value;
@@ -60,12 +102,13 @@ TEST(LogFormats, DatePartIsTakenByPosition) {
 // The writers take values in any case and give the codes of the values in capitals.
 TEST(LogFormats, WritersTakeAnyCase) {
     const std::string values[] = {
-        "",         "20M",   "20m",     "70cm",      "70CM",     "23cm",
-        "1.25m",    "2190M", "mcmc",    "70",        "x\tY",     "ssb",
-        "Cw",       "rtty",  "SSTV",    "fm",        "psk31",    "Psk63",
-        "bpsk",     "am",    "pkt",     "tor",       "hell",     "olivia",
-        "usb",      "ssb\t", "cwx",     "oliviax",   "s",        std::string("cw\0", 3),
-        "20091231", "2009",  "2009123", "20091231x", "2o09i2e1",
+        "",         "20M",    "20m",     "70cm",         "70CM",     "23cm",
+        "1.25m",    "2190M",  "mcmc",    "70",           "x\tY",     "ssb",
+        "Cw",       "rtty",   "SSTV",    "fm",           "psk31",    "Psk63",
+        "bpsk",     "am",     "pkt",     "tor",          "hell",     "olivia",
+        "usb",      "ssb\t",  "cwx",     "oliviax",      "s",        std::string("cw\0", 3),
+        "ft8",      "mfsk16", "c4fm",    "digitalvoice", "x",        "cw\t",
+        "20091231", "2009",   "2009123", "20091231x",    "2o09i2e1",
     };
     for (const std::string& value : values) {
         const std::string capitals = toCapitals(value);

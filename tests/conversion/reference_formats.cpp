@@ -52,7 +52,13 @@ std::string modeCode(std::string_view modeValue) {
             return std::string(code);
         }
     }
-    return "S";
+    const std::string head(modeValue.substr(0, 3));
+    for (const char c : head) {
+        if (c == '.' || static_cast<unsigned char>(c) <= 32) {
+            return "S";
+        }
+    }
+    return head.empty() ? "S" : std::string(3 - head.size(), ' ') + head;
 }
 
 std::string datePart(std::string_view qsoDateValue) {
