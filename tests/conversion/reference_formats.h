@@ -13,7 +13,7 @@ namespace tarnwick::test {
 // " 70" and " 23" become " 07" and " 02".
 std::string bandCode(std::string_view bandValue);
 
-// Mode code ("SSB", " CW", ..., or the one-character "S").
+// Mode code: the classic table's code, else the first three characters, else "S".
 std::string modeCode(std::string_view modeValue);
 
 // The 12-character date part (" YYYY-MM-DD ") of a QSO_DATE value, taken by position.
