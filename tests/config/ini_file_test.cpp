@@ -176,6 +176,18 @@ TEST(IniFile, FailedWriteNamesTheFullPath) {
     fs::current_path(saved);
 }
 
+// One rule for every user, root included: a file without write permission bits is not written.
+TEST(IniFile, ReadOnlyFileIsRefused) {
+    TempDir dir;
+    const fs::path path = dir.path() / "Tarnwick.ini";
+    writeBytes(path, "[Host]\r\nAdres1=a\r\n");
+    fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    IniFile ini(path);
+    EXPECT_EQ(writeError(ini, "b"), "Unable to write to " + path.string());
+    EXPECT_EQ(writeError(ini, "a"), "Unable to write to " + path.string());  // the same value
+    EXPECT_EQ(readBytes(path), "[Host]\r\nAdres1=a\r\n");
+}
+
 TEST(IniFile, LineBreakInValueIsRefused) {
     TempDir dir;
     const fs::path path = dir.path() / "Tarnwick.ini";
