@@ -1,11 +1,14 @@
 #include "gui/FTPUnit.h"
 
 #include <QKeyEvent>
+#include <span>
 
 #include "config/config_dir.h"
 #include "config/configuration.h"
 #include "gui/message_boxes.h"
+#include "gui/setting_text.h"
 #include "gui/window_look.h"
+#include "publish/cp1250.h"
 #include "publish/local_directory.h"
 #include "ui_FTPUnit.h"
 
@@ -57,16 +60,22 @@ QList<QComboBox*> TFormFTP::choiceLists() const {
 }
 
 void TFormFTP::FormActivate() {
-    const tarnwick::UploadChoices choices = tarnwick::loadUploadChoices(tarnwick::configDir());
+    choices_ = tarnwick::loadUploadChoices(tarnwick::configDir());
     const QList<QComboBox*> lists = choiceLists();
     for (int row = 0; row < lists.size(); ++row) {
         QStringList entries;
         for (int slot = 1; slot <= tarnwick::kSlotCount; ++slot) {
-            entries << QString::fromLocal8Bit(
-                choices[tarnwick::slotKeyIndex(static_cast<tarnwick::SlotRow>(row), slot)]);
+            entries << tarnwick::gui::settingText(
+                choices_[tarnwick::slotKeyIndex(static_cast<tarnwick::SlotRow>(row), slot)]);
         }
         setChoices(lists[row], entries);
     }
+}
+
+std::string TFormFTP::choiceBytes(tarnwick::SlotRow row) const {
+    const auto first = tarnwick::slotKeyIndex(row, 1);
+    return tarnwick::gui::settingBytes(choiceLists()[static_cast<int>(row)]->currentText(),
+                                       std::span(choices_).subspan(first, tarnwick::kSlotCount));
 }
 
 void TFormFTP::FormDeactivate() {
@@ -113,23 +122,23 @@ void TFormFTP::guarded(const std::function<void()>& body) {
 void TFormFTP::FormCreate() {
     guarded([this] {
         tarnwick::UploadRequest request;
-        request.host = utf8(ui_->HostName->currentText());
-        request.remoteDir = utf8(ui_->KatFTP->currentText());
-        request.localDir = ui_->KatLocal->currentText().toLocal8Bit().toStdString();
-        request.user = utf8(ui_->Username->text());
-        request.password = utf8(ui_->Pass->text());
+        using tarnwick::SlotRow;
+        request.host = choiceBytes(SlotRow::Host);
+        request.remoteDir = choiceBytes(SlotRow::RemoteDir);
+        request.localDir = choiceBytes(SlotRow::LocalDir);
+        request.user = tarnwick::settingTyped(utf8(ui_->Username->text()));
+        request.password = tarnwick::settingTyped(utf8(ui_->Pass->text()));
         request.mode = utf8(ui_->Tryb->currentText());
         upload_.run(request);
     });
 }
 
 void TFormFTP::Button3Click() {
-    const QString dir = ui_->KatLocal->currentText();
-    if (dir.isEmpty()) {
+    if (ui_->KatLocal->currentText().isEmpty()) {
         return;
     }
     guarded([&] {
-        tarnwick::clearLocalDirectory(dir.toLocal8Bit().toStdString());
+        tarnwick::clearLocalDirectory(choiceBytes(tarnwick::SlotRow::LocalDir));
         showNotice(tarnwick::kLocalDirectoryCleared);
         ui_->Button3->hide();
     });

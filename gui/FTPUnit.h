@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 
+#include "config/configuration.h"
 #include "publish/upload.h"
 
 namespace Ui {
@@ -46,10 +47,15 @@ class TFormFTP : public QDialog, private tarnwick::UploadView {
     // A message box over the window has closed and the window is active again.
     void messageBoxClosed();
     QList<QComboBox*> choiceLists() const;
+    // The bytes of the value that the box of `row` shows.
+    std::string choiceBytes(tarnwick::SlotRow row) const;
 
     std::unique_ptr<Ui::TFormFTP> ui_;
     std::unique_ptr<tarnwick::FtpClient> ftp;  // the FTP client, connected only during an upload
     tarnwick::Upload upload_;
+    // The bytes the choice lists were last filled from, kept while the lists are empty, so that
+    // a chosen entry reaches the server byte for byte.
+    tarnwick::UploadChoices choices_;
 };
 
 extern TFormFTP* FormFTP;
