@@ -8,6 +8,7 @@ that are not UTF-8 are kept as their bytes, in the file names too, and replies c
 
 Faults (--fault, repeatable):
   refuse-greeting        greet every client with 421 and close the connection
+  not-ftp-greeting       greet every client with a line that is no FTP reply, then wait
   refuse-login           answer every PASS with 530
   refuse-cwd             answer every CWD with 550
   refuse-stor:NAME       answer STOR NAME with 553
@@ -81,6 +82,9 @@ class FaultyHandler(FTPHandler):
         if "refuse-greeting" in self.faults:
             self.push("421 Service not available.\r\n")
             self.close_when_done()
+            return
+        if "not-ftp-greeting" in self.faults:
+            self.push("SSH-2.0-OpenSSH_9.2\r\n")
             return
         super().handle()
 
