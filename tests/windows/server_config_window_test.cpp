@@ -168,8 +168,21 @@ class ServerConfigWindowTest : public QObject {
         QCOMPARE(watcher.boxes().size(), 2);
     }
 
+    // The file's path is a directory, or a file without write permission bits (for root too).
+    void failedSaveShowsTheErrorOnly_data() {
+        QTest::addColumn<bool>("readOnlyFile");
+        QTest::newRow("directory") << false;
+        QTest::newRow("read-only file") << true;
+    }
     void failedSaveShowsTheErrorOnly() {
-        fs::create_directories(configFilePath(configDir()));  // cannot be written as a file
+        QFETCH(bool, readOnlyFile);
+        const fs::path path = configFilePath(configDir());
+        if (readOnlyFile) {
+            writeConfiguration(ConfigValues{});
+            fs::permissions(path, fs::perms::owner_read | fs::perms::group_read);
+        } else {
+            fs::create_directories(path);
+        }
         TFormKonfFTP window;
         window.show();
         box(window, 0)->setText(QStringLiteral("ftp.example"));
