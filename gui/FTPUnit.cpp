@@ -1,7 +1,9 @@
 #include "gui/FTPUnit.h"
 
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <span>
+#include <vector>
 
 #include "config/config_dir.h"
 #include "config/configuration.h"
@@ -48,6 +50,13 @@ TFormFTP::TFormFTP(QWidget* parent)
     logPalette.setColor(QPalette::Text, QColor(0, 0, 128));  // navy
     ui_->log->setPalette(logPalette);
 
+    const QList<QComboBox*> lists = choiceLists();
+    for (int row = 0; row < lists.size(); ++row) {
+        connect(lists[row], &QComboBox::activated, this,
+                [this, row](int slot) { picked_[static_cast<std::size_t>(row)] = slot; });
+        connect(lists[row]->lineEdit(), &QLineEdit::textEdited, this,
+                [this, row] { picked_[static_cast<std::size_t>(row)] = -1; });
+    }
     connect(ui_->WyslijPliki, &QPushButton::clicked, this, &TFormFTP::FormCreate);
     connect(ui_->Button3, &QPushButton::clicked, this, &TFormFTP::Button3Click);
     connect(ui_->BitBtn1, &QPushButton::clicked, this, &TFormFTP::BitBtn1Click);
@@ -73,9 +82,13 @@ void TFormFTP::FormActivate() {
 }
 
 std::string TFormFTP::choiceBytes(tarnwick::SlotRow row) const {
-    const auto first = tarnwick::slotKeyIndex(row, 1);
-    return tarnwick::gui::settingBytes(choiceLists()[static_cast<int>(row)]->currentText(),
-                                       std::span(choices_).subspan(first, tarnwick::kSlotCount));
+    const auto entries =
+        std::span(choices_).subspan(tarnwick::slotKeyIndex(row, 1), tarnwick::kSlotCount);
+    std::vector<std::string> known(entries.begin(), entries.end());
+    if (const int picked = picked_[static_cast<std::size_t>(row)]; picked >= 0) {
+        known.insert(known.begin(), entries[static_cast<std::size_t>(picked)]);
+    }
+    return tarnwick::gui::settingBytes(choiceLists()[static_cast<int>(row)]->currentText(), known);
 }
 
 void TFormFTP::FormDeactivate() {

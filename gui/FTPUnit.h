@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <array>
 #include <functional>
 #include <memory>
 
@@ -56,6 +57,9 @@ class TFormFTP : public QDialog, private tarnwick::UploadView {
     // The bytes the choice lists were last filled from, kept while the lists are empty, so that
     // a chosen entry reaches the server byte for byte.
     tarnwick::UploadChoices choices_;
+    // The slot (0-based) of the entry last picked in each choice list, until its text is edited;
+    // -1: none. It tells apart entries that show alike but differ in their bytes.
+    std::array<int, 3> picked_{-1, -1, -1};
 };
 
 extern TFormFTP* FormFTP;

@@ -233,14 +233,18 @@ class UploadWindowTest : public QObject {
             writeBytes(local / txtFileName(initial), "");
         }
         ConfigValues values = taggedConfiguration("a");
-        values[slotKeyIndex(SlotRow::RemoteDir, 2)] = "/" + lodz1250;
+        // Slots 2 and 3 show alike; the one picked counts.
+        values[slotKeyIndex(SlotRow::RemoteDir, 2)] = "/\xC5\x81\xC3\xB3\x64\xC5\xBA";
+        values[slotKeyIndex(SlotRow::RemoteDir, 3)] = "/" + lodz1250;
         writeConfiguration(values);
 
         TFormFTP window;
         window.show();
         fillFields(window, "127.0.0.1", "", qstr(local.path()) + "/", "hąm", "secret");
-        control<QComboBox>(window, "KatFTP")->setCurrentIndex(1);
-        QCOMPARE(control<QComboBox>(window, "KatFTP")->currentText(), QStringLiteral("/Łódź"));
+        QComboBox* remoteDir = control<QComboBox>(window, "KatFTP");
+        remoteDir->setCurrentIndex(2);
+        emit remoteDir->activated(2);
+        QCOMPARE(remoteDir->currentText(), QStringLiteral("/Łódź"));
         ModalWatcher watcher;
         click(window, "WyslijPliki");
 
