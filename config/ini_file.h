@@ -15,9 +15,9 @@ namespace tarnwick {
 //   adds a missing key at the end of its section and a missing section after the others, and
 //   leaves every other byte of the file as it was; the file is replaced atomically; on failure
 //   throws std::runtime_error("Unable to write to <full path>").
-// Section and key names match without regard to ASCII case and to the blanks around them (a
-// write of an existing key replaces everything after its "=", so `Key = v` becomes `Key =new`).
-// Values are bytes, stored verbatim.
+// Section and key names match without regard to ASCII case and to the blanks around them; a
+// changed value replaces everything after its key's "=" up to the line end. Values are bytes,
+// stored verbatim.
 class IniFile {
   public:
     explicit IniFile(std::filesystem::path path);
