@@ -1,4 +1,5 @@
-// tarnwick-cli config: the 16 values of "Tarnwick.ini" beside the executable, in key order.
+// tarnwick-cli config: the 16 values of "Tarnwick.ini" in key order, after a comment line that
+// names the file read, so that the output is itself a valid INI file.
 
 #include <string>
 #include <string_view>
@@ -12,6 +13,7 @@ namespace tarnwick::cli {
 namespace {
 int runConfig(const Arguments&, Output& output) {
     const ConfigValues values = loadConfiguration(configDir());
+    output.out << "; " << configFilePath(configDir()).string() << "\n";
     std::string_view section;
     for (int i = 0; i < kConfigKeyCount; ++i) {
         if (kConfigKeys[i].section != section) {
@@ -28,7 +30,9 @@ Command configCommand() {
     return {
         .name = "config",
         .summary = "Prints the " + std::to_string(kConfigKeyCount) + " values of " +
-                   kConfigFileName + " (beside the program) in key order.",
+                   kConfigFileName +
+                   " (beside the program) in key order, after the line \"; PATH\" that names "
+                   "the file read.",
         .run = &runConfig,
     };
 }

@@ -21,7 +21,8 @@ struct Output {
     std::ostream& err;
 };
 
-// One command of tarnwick-cli. Its usage line is made from its name, operand and options.
+// One command of tarnwick-cli. Its usage line is made from its name, operand and options. A name
+// of two words ("config set") is given as two arguments.
 struct Command {
     std::string_view name;
     std::string_view operand = {};  // "ADIF_PATH"; empty when the command takes none
@@ -36,5 +37,6 @@ Command splitCommand();
 Command uploadCommand();
 Command publishCommand();
 Command configCommand();
+Command configSetCommand();  // "config set": a command of two words
 
 }  // namespace tarnwick::cli

@@ -13,7 +13,8 @@ constexpr const char* kProgram = "tarnwick-cli";
 // The commands in the order of the usage text.
 const std::vector<Command>& commands() {
     static const std::vector<Command> all = {
-        logCommand(), splitCommand(), uploadCommand(), publishCommand(), configCommand(),
+        logCommand(),     splitCommand(),  uploadCommand(),
+        publishCommand(), configCommand(), configSetCommand(),
     };
     return all;
 }
@@ -48,13 +49,24 @@ void printVersion(std::ostream& out) {
     out << kProgram << " " << kVersion << "\n";
 }
 
-const Command* findCommand(const std::string& name) {
+// The command that the first arguments name and how many arguments its name takes; a name of
+// two words goes before the one-word name it begins with.
+const Command* findCommand(const std::vector<std::string>& args, std::size_t& words) {
+    const Command* found = nullptr;
     for (const Command& command : commands()) {
-        if (command.name == name) {
+        const auto space = command.name.find(' ');
+        if (space == std::string_view::npos) {
+            if (found == nullptr && command.name == args.front()) {
+                found = &command;
+                words = 1;
+            }
+        } else if (args.size() > 1 && command.name.substr(0, space) == args[0] &&
+                   command.name.substr(space + 1) == args[1]) {
+            words = 2;
             return &command;
         }
     }
-    return nullptr;
+    return found;
 }
 
 // Bad usage of a command is told with the command's name before it.
@@ -83,8 +95,10 @@ int runCommandLine(const std::vector<std::string>& args, Output& output) {
             throw UsageError("no command given");
         }
         const std::string& first = args.front();
-        if (const Command* command = findCommand(first)) {
-            return runCommand(*command, {args.begin() + 1, args.end()}, output);
+        std::size_t words = 0;
+        if (const Command* command = findCommand(args, words)) {
+            return runCommand(
+                *command, {args.begin() + static_cast<std::ptrdiff_t>(words), args.end()}, output);
         }
         if (first == "--help" || first == "-h" || first == "help") {
             printUsage(output.out);

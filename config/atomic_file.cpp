@@ -97,7 +97,9 @@ bool replaceFileContents(const fs::path& path, const std::string& bytes) {
 
     struct stat existing {};
     const bool exists = ::stat(target.c_str(), &existing) == 0;
-    if (exists && (!S_ISREG(existing.st_mode) || ::access(target.c_str(), W_OK) != 0)) {
+    // A file without any write permission bit is refused for root too, whom access() lets by.
+    if (exists && (!S_ISREG(existing.st_mode) || (existing.st_mode & 0222) == 0 ||
+                   ::access(target.c_str(), W_OK) != 0)) {
         return false;
     }
 

@@ -40,10 +40,14 @@ std::array<std::string, N> loadFirstKeys(const std::filesystem::path& dir) {
     return values;
 }
 
+void writeKey(IniFile& ini, std::size_t keyIndex, const std::string& value) {
+    ini.writeString(std::string(kConfigKeys[keyIndex].section), kConfigKeys[keyIndex].key, value);
+}
+
 void writeAllKeys(const std::filesystem::path& dir, const ConfigValues& values) {
     IniFile ini(configFilePath(dir));
     for (std::size_t i = 0; i < kConfigKeys.size(); ++i) {
-        ini.writeString(std::string(kConfigKeys[i].section), kConfigKeys[i].key, values[i]);
+        writeKey(ini, i, values[i]);
     }
 }
 
@@ -72,6 +76,12 @@ UploadChoices loadUploadChoices(const std::filesystem::path& dir) {
 
 void saveConfiguration(const std::filesystem::path& dir, const ConfigValues& values) {
     writeAllKeys(dir, values);
+}
+
+void saveConfigValue(const std::filesystem::path& dir, std::size_t keyIndex,
+                     const std::string& value) {
+    IniFile ini(configFilePath(dir));
+    writeKey(ini, keyIndex, value);
 }
 
 }  // namespace tarnwick

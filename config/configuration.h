@@ -54,6 +54,10 @@ UploadChoices loadUploadChoices(const std::filesystem::path& dir);
 // "Unable to write to <path>" (the keys written before it stay written).
 void saveConfiguration(const std::filesystem::path& dir, const ConfigValues& values);
 
+// Writes the key at `keyIndex` (key order) alone; throws as saveConfiguration.
+void saveConfigValue(const std::filesystem::path& dir, std::size_t keyIndex,
+                     const std::string& value);
+
 // The confirmation of a save ("Informacja", information icon).
 inline constexpr const char* kConfigSaved = "Konfiguracja zapisana w pliku *.INI ... ";
 

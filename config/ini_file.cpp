@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "config/atomic_file.h"
+#include "conversion/utf8.h"
 
 namespace tarnwick {
 
@@ -118,6 +119,27 @@ std::optional<std::string> readWholeFile(const fs::path& path) {
     return bytes;
 }
 
+// The first kMaxValueLength bytes of a value; a value that is valid UTF-8 is cut before a
+// character that would not fit whole.
+std::string readableValue(std::string_view value) {
+    if (value.size() <= kMaxValueLength) {
+        return std::string(value);
+    }
+    std::size_t length = kMaxValueLength;
+    if (isValidUtf8(value)) {
+        while ((static_cast<unsigned char>(value[length]) & 0xC0) == 0x80) {
+            --length;
+        }
+    }
+    return std::string(value.substr(0, length));
+}
+
+// The value of a key that was found, as it reads back.
+std::string readValue(std::string_view text, const KeyPlace& place) {
+    return readableValue(
+        trimBlanks(text.substr(place.valueBegin, place.valueEnd - place.valueBegin)));
+}
+
 // Inserts `lines` (each ending in CR LF) at `at`, first ending an unterminated last line.
 void insertLines(std::string& text, std::size_t at, const std::string& lines) {
     if (at == text.size() && !text.empty() && text.back() != '\n') {
@@ -141,8 +163,7 @@ std::string IniFile::readString(const std::string& section, const std::string& k
     if (!place.keyFound) {
         return defaultValue;
     }
-    return text->substr(place.valueBegin,
-                        std::min(place.valueEnd - place.valueBegin, kMaxValueLength));
+    return readValue(*text, place);
 }
 
 void IniFile::writeString(const std::string& section, const std::string& key,
@@ -170,7 +191,12 @@ void IniFile::writeString(const std::string& section, const std::string& key,
 
     const KeyPlace place = findKey(text, section, key);
     if (place.keyFound) {
-        text.replace(place.valueBegin, place.valueEnd - place.valueBegin, value);
+        // A value that reads back as the one given already is left as it stands, with its
+        // blanks and a tail beyond what is read back; the file is still written, so that a
+        // file that cannot be written is reported.
+        if (readValue(text, place) != value) {
+            text.replace(place.valueBegin, place.valueEnd - place.valueBegin, value);
+        }
     } else {
         std::string lines = key + "=" + value + std::string(kLineEnd);
         if (place.sectionFound) {

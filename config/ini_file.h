@@ -7,12 +7,17 @@ namespace tarnwick {
 
 // An INI file read and written key by key, with nothing held between accesses:
 // - readString: the stored value, or `defaultValue` when the file, the section or the key is
-//   missing; at most 2047 bytes come back; never fails;
-// - writeString: stores the value at once; replaces an existing key's value where it stands,
+//   missing; blanks (spaces, tabs) at both ends of the value are not part of it; at most 2047
+//   bytes come back, and a value that is valid UTF-8 is cut before a character that does not fit
+//   whole; never fails;
+// - writeString: stores the value at once; replaces an existing key's value where it stands
+//   (a key whose value reads back as the given one already keeps its line as it is),
 //   adds a missing key at the end of its section and a missing section after the others, and
 //   leaves every other byte of the file as it was; the file is replaced atomically; on failure
 //   throws std::runtime_error("Unable to write to <full path>").
-// Section and key names match without regard to ASCII case. Values are bytes, stored verbatim.
+// Section and key names match without regard to ASCII case and to the blanks around them; a
+// changed value replaces everything after its key's "=" up to the line end. Values are bytes,
+// stored verbatim.
 class IniFile {
   public:
     explicit IniFile(std::filesystem::path path);

@@ -1,11 +1,16 @@
 #include "gui/FTPUnit.h"
 
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <span>
+#include <vector>
 
 #include "config/config_dir.h"
 #include "config/configuration.h"
 #include "gui/message_boxes.h"
+#include "gui/setting_text.h"
 #include "gui/window_look.h"
+#include "publish/cp1250.h"
 #include "publish/local_directory.h"
 #include "ui_FTPUnit.h"
 
@@ -45,6 +50,13 @@ TFormFTP::TFormFTP(QWidget* parent)
     logPalette.setColor(QPalette::Text, QColor(0, 0, 128));  // navy
     ui_->log->setPalette(logPalette);
 
+    const QList<QComboBox*> lists = choiceLists();
+    for (int row = 0; row < lists.size(); ++row) {
+        connect(lists[row], &QComboBox::activated, this,
+                [this, row](int slot) { picked_[static_cast<std::size_t>(row)] = slot; });
+        connect(lists[row]->lineEdit(), &QLineEdit::textEdited, this,
+                [this, row] { picked_[static_cast<std::size_t>(row)] = -1; });
+    }
     connect(ui_->WyslijPliki, &QPushButton::clicked, this, &TFormFTP::FormCreate);
     connect(ui_->Button3, &QPushButton::clicked, this, &TFormFTP::Button3Click);
     connect(ui_->BitBtn1, &QPushButton::clicked, this, &TFormFTP::BitBtn1Click);
@@ -57,16 +69,26 @@ QList<QComboBox*> TFormFTP::choiceLists() const {
 }
 
 void TFormFTP::FormActivate() {
-    const tarnwick::UploadChoices choices = tarnwick::loadUploadChoices(tarnwick::configDir());
+    choices_ = tarnwick::loadUploadChoices(tarnwick::configDir());
     const QList<QComboBox*> lists = choiceLists();
     for (int row = 0; row < lists.size(); ++row) {
         QStringList entries;
         for (int slot = 1; slot <= tarnwick::kSlotCount; ++slot) {
-            entries << QString::fromLocal8Bit(
-                choices[tarnwick::slotKeyIndex(static_cast<tarnwick::SlotRow>(row), slot)]);
+            entries << tarnwick::gui::settingText(
+                choices_[tarnwick::slotKeyIndex(static_cast<tarnwick::SlotRow>(row), slot)]);
         }
         setChoices(lists[row], entries);
     }
+}
+
+std::string TFormFTP::choiceBytes(tarnwick::SlotRow row) const {
+    const auto entries =
+        std::span(choices_).subspan(tarnwick::slotKeyIndex(row, 1), tarnwick::kSlotCount);
+    std::vector<std::string> known(entries.begin(), entries.end());
+    if (const int picked = picked_[static_cast<std::size_t>(row)]; picked >= 0) {
+        known.insert(known.begin(), entries[static_cast<std::size_t>(picked)]);
+    }
+    return tarnwick::gui::settingBytes(choiceLists()[static_cast<int>(row)]->currentText(), known);
 }
 
 void TFormFTP::FormDeactivate() {
@@ -113,23 +135,23 @@ void TFormFTP::guarded(const std::function<void()>& body) {
 void TFormFTP::FormCreate() {
     guarded([this] {
         tarnwick::UploadRequest request;
-        request.host = utf8(ui_->HostName->currentText());
-        request.remoteDir = utf8(ui_->KatFTP->currentText());
-        request.localDir = ui_->KatLocal->currentText().toLocal8Bit().toStdString();
-        request.user = utf8(ui_->Username->text());
-        request.password = utf8(ui_->Pass->text());
+        using tarnwick::SlotRow;
+        request.host = choiceBytes(SlotRow::Host);
+        request.remoteDir = choiceBytes(SlotRow::RemoteDir);
+        request.localDir = choiceBytes(SlotRow::LocalDir);
+        request.user = tarnwick::settingTyped(utf8(ui_->Username->text()));
+        request.password = tarnwick::settingTyped(utf8(ui_->Pass->text()));
         request.mode = utf8(ui_->Tryb->currentText());
         upload_.run(request);
     });
 }
 
 void TFormFTP::Button3Click() {
-    const QString dir = ui_->KatLocal->currentText();
-    if (dir.isEmpty()) {
+    if (ui_->KatLocal->currentText().isEmpty()) {
         return;
     }
     guarded([&] {
-        tarnwick::clearLocalDirectory(dir.toLocal8Bit().toStdString());
+        tarnwick::clearLocalDirectory(choiceBytes(tarnwick::SlotRow::LocalDir));
         showNotice(tarnwick::kLocalDirectoryCleared);
         ui_->Button3->hide();
     });

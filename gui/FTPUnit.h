@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QDialog>
+#include <array>
 #include <functional>
 #include <memory>
 
+#include "config/configuration.h"
 #include "publish/upload.h"
 
 namespace Ui {
@@ -46,10 +48,18 @@ class TFormFTP : public QDialog, private tarnwick::UploadView {
     // A message box over the window has closed and the window is active again.
     void messageBoxClosed();
     QList<QComboBox*> choiceLists() const;
+    // The bytes of the value that the box of `row` shows.
+    std::string choiceBytes(tarnwick::SlotRow row) const;
 
     std::unique_ptr<Ui::TFormFTP> ui_;
     std::unique_ptr<tarnwick::FtpClient> ftp;  // the FTP client, connected only during an upload
     tarnwick::Upload upload_;
+    // The bytes the choice lists were last filled from, kept while the lists are empty, so that
+    // a chosen entry reaches the server byte for byte.
+    tarnwick::UploadChoices choices_;
+    // The slot (0-based) of the entry last picked in each choice list, until its text is edited;
+    // -1: none. It tells apart entries that show alike but differ in their bytes.
+    std::array<int, 3> picked_{-1, -1, -1};
 };
 
 extern TFormFTP* FormFTP;

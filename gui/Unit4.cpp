@@ -6,6 +6,7 @@
 
 #include "config/config_dir.h"
 #include "gui/message_boxes.h"
+#include "gui/setting_text.h"
 #include "gui/window_look.h"
 #include "ui_Unit4.h"
 
@@ -57,9 +58,9 @@ TFormKonfFTP::TFormKonfFTP(QWidget* parent)
 TFormKonfFTP::~TFormKonfFTP() = default;
 
 void TFormKonfFTP::FormCreate() {
-    const tarnwick::ConfigValues values = tarnwick::loadConfiguration(tarnwick::configDir());
+    loaded_ = tarnwick::loadConfiguration(tarnwick::configDir());
     for (std::size_t i = 0; i < boxes_.size(); ++i) {
-        setBoxText(boxes_[i], QString::fromLocal8Bit(values[i]));
+        setBoxText(boxes_[i], tarnwick::gui::settingText(loaded_[i]));
     }
 }
 
@@ -67,7 +68,7 @@ void TFormKonfFTP::ZapiszKonfClick() {
     tarnwick::gui::runGuarded(this, [this] {
         tarnwick::ConfigValues values;
         for (std::size_t i = 0; i < boxes_.size(); ++i) {
-            values[i] = boxes_[i]->text().toLocal8Bit().toStdString();
+            values[i] = tarnwick::gui::settingBytes(boxes_[i]->text(), {&loaded_[i], 1});
         }
         tarnwick::saveConfiguration(tarnwick::configDir(), values);
         tarnwick::gui::showInformation(this, QString::fromUtf8(tarnwick::kConfigSaved));

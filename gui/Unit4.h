@@ -45,8 +45,9 @@ class TFormKonfFTP : public QDialog {
 
     std::unique_ptr<Ui::TFormKonfFTP> ui_;
     std::array<QLineEdit*, tarnwick::kConfigKeyCount> boxes_{};  // in key order
-    QFileDialog* OpenDialog1 = nullptr;                          // shared by the four pickers
-    QString lastChosenFile_;  // the dialog's file name, kept after a cancel
+    tarnwick::ConfigValues loaded_;  // the bytes each box was loaded from, written back unchanged
+    QFileDialog* OpenDialog1 = nullptr;  // shared by the four pickers
+    QString lastChosenFile_;             // the dialog's file name, kept after a cancel
 };
 
 extern TFormKonfFTP* FormKonfFTP;

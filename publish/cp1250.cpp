@@ -2,7 +2,12 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdint>
+
+#include "conversion/utf8.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 namespace tarnwick {
 
@@ -59,38 +64,6 @@ char encode(char32_t cp) {
     return it != kByCodePoint.end() && it->codePoint == cp ? static_cast<char>(it->byte) : '?';
 }
 
-// Decodes one UTF-8 sequence at `pos` and advances past it; a malformed sequence (bad lead
-// byte, missing continuation, overlong form, surrogate, beyond U+10FFFF) gives kUndefined and
-// advances past the bytes that were examined.
-char32_t decodeUtf8(std::string_view s, std::size_t& pos) {
-    const auto lead = static_cast<std::uint8_t>(s[pos++]);
-    if (lead < 0x80) {
-        return lead;
-    }
-    int length = 0;
-    char32_t cp = 0;
-    char32_t minimum = 0;
-    if ((lead & 0xE0) == 0xC0) {
-        length = 2, cp = lead & 0x1F, minimum = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-        length = 3, cp = lead & 0x0F, minimum = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-        length = 4, cp = lead & 0x07, minimum = 0x10000;
-    } else {
-        return kUndefined;
-    }
-    for (int i = 1; i < length; ++i) {
-        if (pos >= s.size() || (static_cast<std::uint8_t>(s[pos]) & 0xC0) != 0x80) {
-            return kUndefined;
-        }
-        cp = (cp << 6) | (static_cast<std::uint8_t>(s[pos++]) & 0x3F);
-    }
-    if (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-        return kUndefined;
-    }
-    return cp;
-}
-
 void appendUtf8(std::string& out, char32_t cp) {
     if (cp < 0x80) {
         out += static_cast<char>(cp);
@@ -110,7 +83,7 @@ std::string utf8ToCp1250(std::string_view utf8) {
     std::string out;
     out.reserve(utf8.size());
     for (std::size_t pos = 0; pos < utf8.size();) {
-        out += encode(decodeUtf8(utf8, pos));
+        out += encode(decodeUtf8(utf8, pos).value_or(kUndefined));
     }
     return out;
 }
@@ -123,6 +96,26 @@ std::string cp1250ToUtf8(std::string_view cp1250) {
         appendUtf8(out, byte < 0x80 ? char32_t{byte} : kHighHalf[byte - 0x80]);
     }
     return out;
+}
+
+std::string settingShown(std::string_view bytes) {
+    return isValidUtf8(bytes) ? std::string(bytes) : cp1250ToUtf8(bytes);
+}
+
+std::string settingTyped(std::string_view utf8) {
+#ifdef _WIN32
+    const auto size = static_cast<int>(utf8.size());
+    const int wideSize = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(wideSize), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, wide.data(), wideSize);
+    const int ansiSize =
+        WideCharToMultiByte(CP_ACP, 0, wide.data(), wideSize, nullptr, 0, nullptr, nullptr);
+    std::string ansi(static_cast<std::size_t>(ansiSize), '\0');
+    WideCharToMultiByte(CP_ACP, 0, wide.data(), wideSize, ansi.data(), ansiSize, nullptr, nullptr);
+    return ansi;
+#else
+    return std::string(utf8);
+#endif
 }
 
 }  // namespace tarnwick

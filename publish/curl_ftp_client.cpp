@@ -116,6 +116,7 @@ class CurlFtpClient final : public FtpClient {
     // Runs one request on the handle; the replies it received are in replies_ afterwards.
     CURLcode perform(const std::string& path);
     CURLcode runTransfer();
+    CURLcode finishTransfer(CURLcode result);
     std::string failureText(CURLcode code) const;
     void raise(const std::function<void()>& event);
 
@@ -139,7 +140,9 @@ class CurlFtpClient final : public FtpClient {
 
     std::string lastCommand_;
     std::vector<Reply> replies_;
-    Reply partialReply_;  // a multi-line reply still open
+    Reply partialReply_;          // a multi-line reply still open
+    bool serverSpoke_ = false;    // a line came from the server during the request
+    std::string notFtpGreeting_;  // the server's first line, when it is no FTP reply
 
     // The store in progress.
     std::FILE* file_ = nullptr;
@@ -200,6 +203,8 @@ CURLcode CurlFtpClient::perform(const std::string& path) {
     replies_.clear();
     partialReply_ = Reply{};
     lastCommand_.clear();
+    serverSpoke_ = false;
+    notFtpGreeting_.clear();
     errorBuffer_[0] = '\0';
     callbackError_ = nullptr;
     const CURLcode code = runTransfer();
@@ -222,6 +227,10 @@ CURLcode CurlFtpClient::runTransfer() {
         if (status != CURLM_OK || running == 0) {
             break;
         }
+        // libcurl would wait for a reply code until its reply timeout.
+        if (!notFtpGreeting_.empty()) {
+            return finishTransfer(CURLE_WEIRD_SERVER_REPLY);
+        }
         long timeoutMs = -1;
         api_->multi_timeout(multi_, &timeoutMs);
         if (timeoutMs < 0 || timeoutMs > kLongestWaitMs) {
@@ -229,7 +238,12 @@ CURLcode CurlFtpClient::runTransfer() {
         }
         status = api_->multi_poll(multi_, nullptr, 0, static_cast<int>(timeoutMs), nullptr);
     }
-    CURLcode result = status == CURLM_OK ? CURLE_OK : CURLE_RECV_ERROR;
+    return finishTransfer(status == CURLM_OK ? CURLE_OK : CURLE_RECV_ERROR);
+}
+
+// Takes the request off the multi handle (which ends it where it stands) with libcurl's result,
+// or `result` when libcurl has none.
+CURLcode CurlFtpClient::finishTransfer(CURLcode result) {
     int queued = 0;
     while (CURLMsg* message = api_->multi_info_read(multi_, &queued)) {
         if (message->msg == CURLMSG_DONE && message->easy_handle == curl_) {
@@ -244,6 +258,9 @@ CURLcode CurlFtpClient::runTransfer() {
 std::string CurlFtpClient::failureText(CURLcode code) const {
     if (!replies_.empty() && replies_.back().code >= 400) {
         return replies_.back().text;
+    }
+    if (!notFtpGreeting_.empty()) {
+        return "Not an FTP server: " + notFtpGreeting_;
     }
     return errorBuffer_[0] != '\0' ? std::string(errorBuffer_) : api_->easy_strerror(code);
 }
@@ -269,7 +286,7 @@ void CurlFtpClient::connect() {
     const CURLcode code = perform("");
     if (code != CURLE_OK) {
         const std::string text = failureText(code);
-        const bool wasOpen = !replies_.empty();  // the server greeted us
+        const bool wasOpen = serverSpoke_;  // the server greeted us, even if not as FTP
         releaseHandle();
         if (wasOpen) {
             raise(events_.disconnected);
@@ -363,8 +380,13 @@ int CurlFtpClient::onDebug(CURL*, curl_infotype type, char* data, size_t size, v
 void CurlFtpClient::takeReplyLine(std::string line) {
     Reply& reply = partialReply_;
     const bool open = reply.code != 0;
+    const bool greeting = !serverSpoke_ && lastCommand_.empty();
+    serverSpoke_ = true;
     if (!open) {
         if (!startsWithCode(line)) {
+            if (greeting) {
+                notFtpGreeting_ = line;
+            }
             return;
         }
         reply.command = lastCommand_;

@@ -7,6 +7,7 @@
 
 #include "conversion/file_io.h"
 #include "conversion/log_formats.h"
+#include "publish/cp1250.h"
 
 #ifndef _WIN32
 #include <langinfo.h>
@@ -110,7 +111,7 @@ UploadOutcome Upload::run(const UploadRequest& request) {
     if (client_.connected()) {
         try {
             client_.changeDir(request.remoteDir);
-            log(" Zmiana katalogu na " + request.remoteDir);
+            log(" Zmiana katalogu na " + settingShown(request.remoteDir));
             if (!isExistingFile(request.localDir + txtFileName(kInitials[0]))) {
                 view_.showNotice(kNoTxtFilesToUpload);
                 outcome = UploadOutcome::NoTxtFiles;

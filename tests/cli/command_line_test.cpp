@@ -33,7 +33,12 @@ const std::string kUsage =
     "local directory and uploads that to the slot's host and remote directory (Tarnwick.ini "
     "beside the program). The password comes from TARNWICK_FTP_PASSWORD or is asked for.\n"
     "  config\n"
-    "      Prints the 16 values of Tarnwick.ini (beside the program) in key order.\n";
+    "      Prints the 16 values of Tarnwick.ini (beside the program) in key order, after the "
+    "line \"; PATH\" that names the file read.\n"
+    "  config set --slot N [--host H] [--remote-dir D] [--local-dir L] [--adif P]\n"
+    "      Writes the given values of station slot N into Tarnwick.ini (beside the program), as "
+    "the server configuration window saves them; the other keys, comments and sections stay as "
+    "they are.\n";
 
 using Args = std::vector<std::string>;
 
@@ -45,7 +50,8 @@ TEST(CommandLine, HelpOnEveryCommand) {
                                               {"split", "SP.LOG", "-h"},
                                               {"upload", "--user", "u", "--help"},
                                               {"publish", "--bogus", "--help"},
-                                              {"config", "--help"}}) {
+                                              {"config", "--help"},
+                                              {"config", "set", "--help"}}) {
         const test::ProcessResult run = runCli(args);
         EXPECT_EQ(run.exitCode, 0) << testing::PrintToString(args);
         EXPECT_EQ(run.out, kUsage) << testing::PrintToString(args);

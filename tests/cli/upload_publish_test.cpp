@@ -172,13 +172,82 @@ TEST_F(CliUpload, ConfigPrintsTheFile) {
     saveConfiguration(configDir(), values);
     const test::ProcessResult r = runCli({"config"});
     EXPECT_EQ(r.exitCode, 0);
-    const auto out = lines(r.out);
-    ASSERT_EQ(out.size(), 20u);
+    auto out = lines(r.out);
+    ASSERT_EQ(out.size(), 21u);
+    EXPECT_EQ(out[0], "; " + configFilePath(configDir()).string());
+    out.erase(out.begin());
     EXPECT_EQ(out[0], "[Host]");
     EXPECT_EQ(out[1], "Adres1=ftp.example.org");
     EXPECT_EQ(out[2], "Adres2=");
     EXPECT_EQ(out[15], "[Sciezka ADIF]");
     EXPECT_EQ(out[19], "ADIF4=/home/ham/sp.adi");
+}
+
+// Only the named keys of the slot change; comments, a foreign section, blanks and line ends
+// stay. A missing key is added to its section.
+TEST_F(CliUpload, ConfigSetWritesTheNamedKeysOnly) {
+    const fs::path path = configFilePath(configDir());
+    const std::string before =
+        "; stacja\r\n[Host]\r\nAdres1 = stary\r\nAdres2=b\r\n\r\n[Obca]\r\nAdres1=x\r\n"
+        "[Katalog FTP]\r\nKatalog1=/k\r\n";
+    writeBytes(path, before);
+    const test::ProcessResult r = runCli({"config", "set", "--slot", "1", "--host",
+                                          "ftp.example.pl", "--remote-dir", "/\xA3\xF3\x64\x9F"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out + r.err, "");
+    EXPECT_EQ(readBytes(path),
+              "; stacja\r\n[Host]\r\nAdres1 =ftp.example.pl\r\nAdres2=b\r\n\r\n[Obca]\r\n"
+              "Adres1=x\r\n[Katalog FTP]\r\nKatalog1=/\xA3\xF3\x64\x9F\r\n");
+
+    const test::ProcessResult adif = runCli({"config", "set", "--slot=4", "--adif", "/a.adi"});
+    EXPECT_EQ(adif.exitCode, 0) << adif.err;
+    EXPECT_TRUE(readBytes(path).ends_with("\r\n[Sciezka ADIF]\r\nADIF4=/a.adi\r\n"));
+}
+
+TEST_F(CliUpload, ConfigSetRefusals) {
+    const fs::path path = configFilePath(configDir());
+    writeBytes(path, "[Host]\r\n");
+    const std::vector<std::pair<std::vector<std::string>, std::string>> usage = {
+        {{"config", "set", "--host", "h"}, "config set: missing --slot"},
+        {{"config", "set", "--slot", "5", "--host", "h"},
+         "config set: --slot needs a station slot from 1 to 4"},
+        {{"config", "set", "--slot", "1"},
+         "config set: nothing to set: give --host, --remote-dir, --local-dir or --adif"},
+    };
+    for (const auto& [args, message] : usage) {
+        const test::ProcessResult r = runCli(args);
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_TRUE(r.err.starts_with("tarnwick-cli: " + message + "\n\n")) << r.err;
+    }
+    fs::permissions(path, fs::perms::owner_read | fs::perms::group_read);
+    const test::ProcessResult readOnly = runCli({"config", "set", "--slot", "1", "--host", "h"});
+    EXPECT_EQ(readOnly.exitCode, 2);
+    EXPECT_EQ(readOnly.err, "Unable to write to " + path.string() + "\n");
+    EXPECT_EQ(readBytes(path), "[Host]\r\n");
+}
+
+// The remote directory and the user name reach the server as their bytes (here
+// Windows-1250); the log line shows the directory decoded.
+TEST_F(CliUpload, PublishSendsTheStoredBytes) {
+    const std::string lodz = "\xA3\xF3\x64\x9F";
+    const std::string user = "\xA3ukasz";
+    startServer({}, user);
+    fs::create_directories(root() / lodz);
+    const fs::path adif = local() / "sp.adi";
+    writeBytes(adif,
+               "Log\r\n<EOH>\r\n<CALL:5>DL1AB <QSO_DATE:8>20240306 <BAND:3>40M <MODE:3>SSB "
+               "<EOR>\r\n");
+    configure(2, adif.string(), localPrefix());
+    saveConfigValue(configDir(), slotKeyIndex(SlotRow::RemoteDir, 2), "/" + lodz);
+
+    const test::ProcessResult r = runCli(
+        {"publish", "--slot", "2", "--user", user, "--port", std::to_string(server().port())});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    const auto commands = server().commands();
+    EXPECT_EQ(std::count(commands.begin(), commands.end(), "USER " + user), 1);
+    EXPECT_EQ(std::count(commands.begin(), commands.end(), "CWD /" + lodz), 1);
+    EXPECT_NE(r.out.find(" Zmiana katalogu na /\xC5\x81\xC3\xB3\x64\xC5\xBA\n"), std::string::npos);
+    EXPECT_TRUE(fs::exists(root() / lodz / "D.TXT"));
 }
 
 }  // namespace

@@ -50,8 +50,8 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{"ReplacedWhereItStands",
                   "; comment\n[Host]\nAdres1=old\nOther = 1\n\n[X]\nAdres1=x\n", "Host", "Adres1",
                   "new", "; comment\n[Host]\nAdres1=new\nOther = 1\n\n[X]\nAdres1=x\n"},
-        WriteCase{"NamesMatchInAnyCase", "[HOST]\r\n  adres1 = old\r\n", "Host", "Adres1",
-                  "new", "[HOST]\r\n  adres1 =new\r\n"},
+        WriteCase{"NamesMatchInAnyCase", "[HOST]\r\n  adres1 = old\r\n", "Host", "Adres1", "new",
+                  "[HOST]\r\n  adres1 =new\r\n"},
         WriteCase{"KeyAddedAtEndOfItsSection",
                   "[Host]\r\nAdres1=a\r\n\r\n[Katalog FTP]\r\nKatalog1=/k\r\n", "Host", "Adres2",
                   "b", "[Host]\r\nAdres1=a\r\nAdres2=b\r\n\r\n[Katalog FTP]\r\nKatalog1=/k\r\n"},
@@ -69,8 +69,11 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{"FirstOfTwoEqualKeysReplaced", "[Host]\r\nAdres1=1\r\nAdres1=2\r\n", "Host",
                   "Adres1", "x", "[Host]\r\nAdres1=x\r\nAdres1=2\r\n"},
         WriteCase{"ValueBytesVerbatim", "[Host]\r\nAdres1=a\r\n", "Host", "Adres1",
-                  " \"q\" =; \xB9\xEA\xC5\x82 ",
-                  "[Host]\r\nAdres1= \"q\" =; \xB9\xEA\xC5\x82 \r\n"}),
+                  "\"q\" =; \xB9\xEA\xC5\x82", "[Host]\r\nAdres1=\"q\" =; \xB9\xEA\xC5\x82\r\n"},
+        WriteCase{"BlanksAroundTheValueGo", "[Host]\r\nAdres1 \t=  old \t\r\n", "Host", "Adres1",
+                  "new", "[Host]\r\nAdres1 \t=new\r\n"},
+        WriteCase{"SameValueKeepsItsLine", "[Host]\r\nAdres1 = a b \t\r\n", "Host", "Adres1", "a b",
+                  "[Host]\r\nAdres1 = a b \t\r\n"}),
     [](const testing::TestParamInfo<WriteCase>& info) { return std::string(info.param.name); });
 
 TEST(IniRead, MissingKeyGivesTheDefault) {
@@ -91,6 +94,54 @@ TEST(IniRead, BothLineEndsAndCaseOfNames) {
     EXPECT_EQ(ini.readString("Host", "Adres1", ""), "crlf");
     EXPECT_EQ(ini.readString("KATALOG ftp", "Katalog1", ""), "lf");
 }
+
+struct ReadCase {
+    const char* name;
+    std::string line;  // in section [Host]
+    std::string value;
+};
+
+// Blanks and tabs around the key's name and at both ends of its value are not part of them.
+class IniReadLine : public testing::TestWithParam<ReadCase> {};
+
+TEST_P(IniReadLine, GivesTheValue) {
+    TempDir dir;
+    const fs::path path = dir.path() / "Tarnwick.ini";
+    writeBytes(path, "[Host]\r\n" + GetParam().line + "\r\n");
+    EXPECT_EQ(IniFile(path).readString("Host", "Adres1", "d"), GetParam().value);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, IniReadLine,
+    testing::Values(
+        ReadCase{"BlanksAroundEquals", "Adres1 = ftp.example.pl", "ftp.example.pl"},
+        ReadCase{"TabsAndSpacesEverywhere", " \t Adres1\t=\t ftp.example.pl \t", "ftp.example.pl"},
+        ReadCase{"BlanksInsideKept", "Adres1= a  b ", "a  b"},
+        ReadCase{"OnlyBlanks", "Adres1=  \t ", ""},
+        ReadCase{"Windows1250", "Adres1=\xA3\xF3\x64\x9F", "\xA3\xF3\x64\x9F"},
+        // 2047 bytes: 2045 of "x", then a 2-byte letter would end at byte 2047: it is whole.
+        ReadCase{"Utf8CutWhole", "Adres1=" + std::string(2045, 'x') + "\xC5\x81" + "tail",
+                 std::string(2045, 'x') + "\xC5\x81"},
+        // 2046 bytes of "x", then "Ł" would straddle the cut: it goes whole.
+        ReadCase{"Utf8CutBeforeCharacter", "Adres1=" + std::string(2046, 'x') + "\xC5\x81",
+                 std::string(2046, 'x')},
+        // 3000 bytes of 3-byte characters: 682 of them fit (2046 bytes).
+        ReadCase{"Utf8ThreeByteCharacters",
+                 "Adres1=" +
+                     [] {
+                         std::string v;
+                         for (int i = 0; i < 1000; ++i) v += "\xE2\x82\xAC";
+                         return v;
+                     }(),
+                 [] {
+                     std::string v;
+                     for (int i = 0; i < 682; ++i) v += "\xE2\x82\xAC";
+                     return v;
+                 }()},
+        // Not UTF-8: cut at 2047 bytes whatever they are.
+        ReadCase{"Windows1250Cut", "Adres1=" + std::string(2046, 'x') + "\xC5\x81\xA3",
+                 std::string(2046, 'x') + "\xC5"}),
+    [](const testing::TestParamInfo<ReadCase>& info) { return std::string(info.param.name); });
 
 TEST(IniFile, LongValueReadsBackAs2047Bytes) {
     TempDir dir;
@@ -123,6 +174,18 @@ TEST(IniFile, FailedWriteNamesTheFullPath) {
     EXPECT_EQ(writeError(relative, "a"),
               "Unable to write to " + (dir.path() / "plain/Tarnwick.ini").string());
     fs::current_path(saved);
+}
+
+// One rule for every user, root included: a file without write permission bits is not written.
+TEST(IniFile, ReadOnlyFileIsRefused) {
+    TempDir dir;
+    const fs::path path = dir.path() / "Tarnwick.ini";
+    writeBytes(path, "[Host]\r\nAdres1=a\r\n");
+    fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    IniFile ini(path);
+    EXPECT_EQ(writeError(ini, "b"), "Unable to write to " + path.string());
+    EXPECT_EQ(writeError(ini, "a"), "Unable to write to " + path.string());  // the same value
+    EXPECT_EQ(readBytes(path), "[Host]\r\nAdres1=a\r\n");
 }
 
 TEST(IniFile, LineBreakInValueIsRefused) {

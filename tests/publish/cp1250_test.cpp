@@ -47,5 +47,26 @@ TEST(Cp1250, WhatTheCodePageLacksBecomesOneQuestionMark) {
     }
 }
 
+// A setting shows as UTF-8 when all of it is valid UTF-8, else as Windows-1250 throughout.
+TEST(Cp1250, SettingShownAsUtf8OrWindows1250) {
+    const struct {
+        const char* bytes;
+        const char* shown;
+    } cases[] = {
+        {"ftp.example.pl", "ftp.example.pl"},
+        {"\xC5\x81\xC3\xB3\x64\xC5\xBA", "Łódź"},   // UTF-8
+        {"\xA3\xF3\x64\x9F", "Łódź"},               // Windows-1250
+        {"\xC5\x82\xA3", "Ĺ\xE2\x80\x9AŁ"},         // mixed: all of it Windows-1250
+        {"\xE2\x82\xAC", "\xE2\x82\xAC"},           // the euro sign, valid UTF-8
+        {"\xED\xA0\x80", "í\xC2\xA0\xE2\x82\xAC"},  // a surrogate is not UTF-8
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(settingShown(c.bytes), c.shown) << c.bytes;
+    }
+#ifndef _WIN32
+    EXPECT_EQ(settingTyped("Łódź"), "Łódź");
+#endif
+}
+
 }  // namespace
 }  // namespace tarnwick

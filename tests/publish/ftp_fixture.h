@@ -21,11 +21,12 @@ namespace tarnwick::test {
 // A test with a server root holding the directory "logs" and a local folder for the TXT files.
 class FtpFixture : public testing::Test {
   protected:
-    // Starts the server with the given faults; the test fails when it cannot start.
-    void startServer(std::vector<std::string> faults = {}) {
+    // Starts the server with the given faults and user; the test fails when it cannot start.
+    void startServer(std::vector<std::string> faults = {}, std::string user = "ham") {
         FtpServerOptions options;
         options.root = root();
         options.faults = std::move(faults);
+        options.user = std::move(user);
         server_ = std::make_unique<FtpTestServer>(std::move(options));
         ASSERT_TRUE(server_->running()) << server_->error();
     }

@@ -164,12 +164,20 @@ TEST_F(UploadTest, UnreachableServerLogsNoConnection) {
     EXPECT_NE(upload_.connectionError(), "");
 }
 
+// A connection that was open is closed first: a refused login, a refused greeting and a
+// greeting that is no FTP reply at all.
 TEST_F(UploadTest, RefusedLoginLogsCloseFirst) {
-    start({"refuse-login"});
-    EXPECT_EQ(run(request()), UploadOutcome::NoConnection);
-    EXPECT_EQ(view_.shown, (Lines{" Start..", " KONIEC wysyłania..", " ROZŁĄCZONY.. !!",
-                                  " Brak połączenia..", "button"}));
-    EXPECT_EQ(upload_.connectionError(), "530 Login refused.");
+    for (const auto& [fault, error] : std::vector<std::pair<std::string, std::string>>{
+             {"refuse-login", "530 Login refused."},
+             {"refuse-greeting", "421 Service not available."},
+             {"not-ftp-greeting", "Not an FTP server: SSH-2.0-OpenSSH_9.2"}}) {
+        start({fault});
+        EXPECT_EQ(run(request()), UploadOutcome::NoConnection) << fault;
+        EXPECT_EQ(view_.shown, (Lines{" Start..", " KONIEC wysyłania..", " ROZŁĄCZONY.. !!",
+                                      " Brak połączenia..", "button"}))
+            << fault;
+        EXPECT_EQ(upload_.connectionError(), error);
+    }
 }
 
 TEST_F(UploadTest, RefusedDirectoryGivesReply) {

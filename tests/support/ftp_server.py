@@ -2,11 +2,13 @@
 """FTP server for the tests: pyftpdlib on 127.0.0.1, one user, faults on request.
 
 Prints "READY <port>" once it listens, then "CMD <command line>" for every command it
-receives (the password masked as "PASS ****"), each line flushed at once. When it cannot
-listen it prints "ERROR <reason>" and exits with status 1.
+receives, its bytes as they came (the password masked as "PASS ****"), each line flushed at
+once. When it cannot listen it prints "ERROR <reason>" and exits with status 1. Commands
+that are not UTF-8 are kept as their bytes, in the file names too, and replies carry them back.
 
 Faults (--fault, repeatable):
   refuse-greeting        greet every client with 421 and close the connection
+  not-ftp-greeting       greet every client with a line that is no FTP reply, then wait
   refuse-login           answer every PASS with 530
   refuse-cwd             answer every CWD with 550
   refuse-stor:NAME       answer STOR NAME with 553
@@ -16,7 +18,6 @@ Faults (--fault, repeatable):
 """
 
 import argparse
-import io
 import logging
 import os
 import sys
@@ -34,9 +35,14 @@ def parse_faults(values):
     return faults
 
 
+# Command lines are decoded as UTF-8 with the bytes that are not UTF-8 kept as surrogates, so
+# that encoding them the same way gives the bytes that came.
+BYTES_KEPT = "surrogateescape"
+
+
 def report(line):
-    sys.stdout.write(line + "\n")
-    sys.stdout.flush()
+    sys.stdout.buffer.write(line.encode("utf8", BYTES_KEPT) + b"\n")
+    sys.stdout.buffer.flush()
 
 
 class FaultyDTPHandler(DTPHandler):
@@ -61,6 +67,10 @@ class FaultyDTPHandler(DTPHandler):
 class FaultyHandler(FTPHandler):
     dtp_handler = FaultyDTPHandler
     faults = {}
+    unicode_errors = BYTES_KEPT
+
+    def push(self, s):
+        super(FTPHandler, self).push(s.encode("utf8", BYTES_KEPT))
 
     def get_repr_info(self, as_str=False, extra_info=False):
         # The library's own account looks into the data channel's file, which the faults may
@@ -72,6 +82,9 @@ class FaultyHandler(FTPHandler):
         if "refuse-greeting" in self.faults:
             self.push("421 Service not available.\r\n")
             self.close_when_done()
+            return
+        if "not-ftp-greeting" in self.faults:
+            self.push("SSH-2.0-OpenSSH_9.2\r\n")
             return
         super().handle()
 
@@ -112,8 +125,6 @@ def main():
     parser.add_argument("--fault", action="append", default=[])
     args = parser.parse_args()
 
-    sys.stdout = io.TextIOWrapper(sys.stdout.buffer, encoding="utf-8",
-                                  errors="backslashreplace")
     logging.basicConfig(level=logging.ERROR)
 
     authorizer = DummyAuthorizer()

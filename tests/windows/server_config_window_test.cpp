@@ -7,7 +7,9 @@
 #include <QMessageBox>
 #include <QtTest>
 #include <filesystem>
+#include <map>
 #include <optional>
+#include <string>
 
 #include "config/config_dir.h"
 #include "gui/Unit4.h"
@@ -40,6 +42,24 @@ ConfigValues boxValues(const TFormKonfFTP& window) {
     }
     return values;
 }
+
+// A configuration file with the 16 keys, each line "Key=" unless `lines` gives it (by key
+// index), with a comment before the sections and a foreign section after them.
+std::string iniFile(const std::map<int, std::string>& lines) {
+    std::string text = "; Tarnwick\r\n";
+    std::string_view section;
+    for (int i = 0; i < kConfigKeyCount; ++i) {
+        if (kConfigKeys[i].section != section) {
+            section = kConfigKeys[i].section;
+            text += "[" + std::string(section) + "]\r\n";
+        }
+        const auto line = lines.find(i);
+        text += (line != lines.end() ? line->second : kConfigKeys[i].key + "=") + "\r\n";
+    }
+    return text + "[Obca]\r\nklucz = \xA3\r\n";
+}
+
+constexpr int kKatalog1 = slotKeyIndex(SlotRow::RemoteDir, 1);
 
 }  // namespace
 
@@ -102,8 +122,67 @@ class ServerConfigWindowTest : public QObject {
         QVERIFY(window.isVisible());
     }
 
+    // Values are shown decoded and written back byte for byte unless the user changed them.
+    void savesUntouchedValuesAsTheirBytes_data() {
+        QTest::addColumn<std::string>("file");
+        QTest::addColumn<int>("shownKey");
+        QTest::addColumn<QString>("shown");
+        const QString lodz = QStringLiteral("Łódź");
+        QTest::newRow("Windows-1250")
+            << iniFile({{1, "Adres2=ftp.\xB3\xF3\x64\x9F.pl"}, {5, "Katalog2=/\xA3\xF3\x64\x9F"}})
+            << 5 << "/" + lodz;
+        QTest::newRow("UTF-8") << iniFile({{5, "Katalog2=/\xC5\x81\xC3\xB3\x64\xC5\xBA"}}) << 5
+                               << "/" + lodz;
+        QTest::newRow("blanks around =")
+            << iniFile({{0, "Adres1 = ftp.example.pl"}}) << 0 << QStringLiteral("ftp.example.pl");
+        QTest::newRow("tabs") << iniFile({{8, "\tLokalny1\t=\t/home/ham/\xA3\t"}}) << 8
+                              << QStringLiteral("/home/ham/Ł");
+        std::string euros;
+        for (int i = 0; i < 1000; ++i) {
+            euros += "\xE2\x82\xAC";
+        }
+        QTest::newRow("3000-byte UTF-8")
+            << iniFile({{12, "ADIF1=" + euros}}) << 12 << QString(682, QChar(0x20AC));
+    }
+    void savesUntouchedValuesAsTheirBytes() {
+        QFETCH(std::string, file);
+        QFETCH(int, shownKey);
+        QFETCH(QString, shown);
+        const fs::path path = configFilePath(configDir());
+        writeBytes(path, file);
+        TFormKonfFTP window;
+        window.show();
+        QCOMPARE(box(window, shownKey)->text(), shown);
+
+        ModalWatcher watcher;
+        click(window, "ZapiszKonf");
+        QCOMPARE(readBytes(path), file);
+
+        box(window, kKatalog1)->setText(QStringLiteral("/Żółw"));
+        click(window, "ZapiszKonf");
+        std::string expected = file;
+        const std::string before = "\r\nKatalog1=\r\n";
+        expected.replace(expected.find(before), before.size(),
+                         "\r\nKatalog1=/\xC5\xBB\xC3\xB3\xC5\x82w\r\n");
+        QCOMPARE(readBytes(path), expected);
+        QCOMPARE(watcher.boxes().size(), 2);
+    }
+
+    // The file's path is a directory, or a file without write permission bits (for root too).
+    void failedSaveShowsTheErrorOnly_data() {
+        QTest::addColumn<bool>("readOnlyFile");
+        QTest::newRow("directory") << false;
+        QTest::newRow("read-only file") << true;
+    }
     void failedSaveShowsTheErrorOnly() {
-        fs::create_directories(configFilePath(configDir()));  // cannot be written as a file
+        QFETCH(bool, readOnlyFile);
+        const fs::path path = configFilePath(configDir());
+        if (readOnlyFile) {
+            writeConfiguration(ConfigValues{});
+            fs::permissions(path, fs::perms::owner_read | fs::perms::group_read);
+        } else {
+            fs::create_directories(path);
+        }
         TFormKonfFTP window;
         window.show();
         box(window, 0)->setText(QStringLiteral("ftp.example"));

@@ -220,6 +220,47 @@ class UploadWindowTest : public QObject {
                             "CZONY.. !!\r\n"));
     }
 
+    // A remote directory chosen from the list goes to the server as the bytes the file holds
+    // (here Windows-1250), a typed user name as UTF-8; the log shows the directory decoded, and
+    // "FTP.log" holds it in Windows-1250.
+    void settingsReachTheServerAsTheirBytes() {
+        const std::string lodz1250 = "\xA3\xF3\x64\x9F";
+        TempDir remote;
+        fs::create_directories(remote.path() / lodz1250);
+        START_SERVER_ON_FTP_PORT(server, remote.path(), "h\xC4\x85m");
+        TempDir local;
+        for (const char initial : kInitials) {
+            writeBytes(local / txtFileName(initial), "");
+        }
+        ConfigValues values = taggedConfiguration("a");
+        // Slots 2 and 3 show alike; the one picked counts.
+        values[slotKeyIndex(SlotRow::RemoteDir, 2)] = "/\xC5\x81\xC3\xB3\x64\xC5\xBA";
+        values[slotKeyIndex(SlotRow::RemoteDir, 3)] = "/" + lodz1250;
+        writeConfiguration(values);
+
+        TFormFTP window;
+        window.show();
+        fillFields(window, "127.0.0.1", "", qstr(local.path()) + "/", "hąm", "secret");
+        QComboBox* remoteDir = control<QComboBox>(window, "KatFTP");
+        remoteDir->setCurrentIndex(2);
+        emit remoteDir->activated(2);
+        QCOMPARE(remoteDir->currentText(), QStringLiteral("/Łódź"));
+        ModalWatcher watcher;
+        click(window, "WyslijPliki");
+
+        QCOMPARE(watcher.boxes().size(), 0);
+        QCOMPARE(logEvents(window).value(1), QStringLiteral(" Zmiana katalogu na /Łódź"));
+        const auto commands = server->commands();
+        QVERIFY(std::count(commands.begin(), commands.end(), "USER h\xC4\x85m") == 1);
+        QVERIFY(std::count(commands.begin(), commands.end(), "CWD /" + lodz1250) == 1);
+        QVERIFY(fs::exists(remote.path() / lodz1250 / "Z.TXT"));
+
+        fs::current_path(local.path());
+        click(window, "BitBtn1");
+        QVERIFY(readBytes(local.path() / kUploadLogFileName)
+                    .find(" Zmiana katalogu na /" + lodz1250 + "\r\n") != std::string::npos);
+    }
+
     // The missing-files notice: the connection is closed after it, and the lists hold four
     // entries each, read afresh, not eight.
     void missingTxtFilesAreReported() {

@@ -130,9 +130,11 @@ void verifyFrame(const QWidget& window, const char* caption, QSize size) {
     verifyCaptionsFit(window);
 }
 
-std::unique_ptr<FtpTestServer> startServerOnFtpPort(const std::filesystem::path& root) {
+std::unique_ptr<FtpTestServer> startServerOnFtpPort(const std::filesystem::path& root,
+                                                    const std::string& user) {
     FtpServerOptions options;
     options.root = root;
+    options.user = user;
     options.port = kFtpPort;
     auto server = std::make_unique<FtpTestServer>(options);
     QDeadlineTimer deadline(20000);

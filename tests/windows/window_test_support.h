@@ -143,12 +143,13 @@ void verifyFrame(const QWidget& window, const char* caption, QSize size);
 // The upload window always uploads to kFtpPort, so its test server has to listen there. Another
 // test run on the same machine may hold the port for a while: the start is tried again for up
 // to 20 seconds.
-std::unique_ptr<FtpTestServer> startServerOnFtpPort(const std::filesystem::path& root);
+std::unique_ptr<FtpTestServer> startServerOnFtpPort(const std::filesystem::path& root,
+                                                    const std::string& user = "ham");
 
 }  // namespace tarnwick::test
 
-#define START_SERVER_ON_FTP_PORT(server, rootDir)                                            \
-    const auto server = tarnwick::test::startServerOnFtpPort(rootDir);                       \
+#define START_SERVER_ON_FTP_PORT(server, ...)                                                \
+    const auto server = tarnwick::test::startServerOnFtpPort(__VA_ARGS__);                   \
     if (!server->running()) {                                                                \
         QSKIP(qPrintable(                                                                    \
             QStringLiteral("the upload window always connects to port %1, and the test FTP " \
