@@ -21,16 +21,12 @@ fs::path& configDirOverride() {
 // Both folders compared after links and dots are resolved; a path that cannot be resolved is
 // compared as written.
 bool sameFolder(const fs::path& a, const fs::path& b) {
-    std::error_code error;
-    fs::path canonicalA = fs::weakly_canonical(a, error);
-    if (error) {
-        canonicalA = a.lexically_normal();
-    }
-    fs::path canonicalB = fs::weakly_canonical(b, error);
-    if (error) {
-        canonicalB = b.lexically_normal();
-    }
-    return canonicalA == canonicalB;
+    const auto resolved = [](const fs::path& path) {
+        std::error_code error;
+        fs::path canonical = fs::weakly_canonical(path, error);
+        return error ? path.lexically_normal() : canonical;
+    };
+    return resolved(a) == resolved(b);
 }
 
 std::string environment(const char* name) {
