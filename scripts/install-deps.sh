@@ -13,6 +13,7 @@ packages=(
     clang libclang-rt-dev
     time
     fonts-liberation fonts-dejavu-core
+    librsvg2-bin help2man dpkg-dev file lintian desktop-file-utils appstream  # the package
 )
 
 missing=()

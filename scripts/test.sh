@@ -21,5 +21,9 @@ TMPDIR="$([ -d /dev/shm ] && echo /dev/shm || echo "${TMPDIR:-/tmp}")" \
     "$fuzz_corpus" "$here/tests/fuzz/corpus"
 rm -rf "$fuzz_corpus"
 
+# The Debian package, built in a folder of its own and checked (contents, validators, lintian,
+# its programs started from the unpacked package).
+"$here/scripts/check-package.sh" "$here/build-package"
+
 cd "$here/build"
 QT_QPA_PLATFORM=offscreen ctest --output-on-failure --timeout 600 -j "$(nproc)"
