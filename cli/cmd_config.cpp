@@ -31,8 +31,8 @@ Command configCommand() {
         .name = "config",
         .summary = "Prints the " + std::to_string(kConfigKeyCount) + " values of " +
                    kConfigFileName +
-                   " (beside the program) in key order, after the line \"; PATH\" that names "
-                   "the file read.",
+                   " in key order, after the line \"; PATH\" that names the file read (beside "
+                   "the program; in ~/.config/tarnwick once installed from its package).",
         .run = &runConfig,
     };
 }

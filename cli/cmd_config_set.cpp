@@ -57,7 +57,7 @@ Command configSetCommand() {
                     {"--adif", "P"}},
         .summary = std::string("Writes the given values of station slot N into ") +
                    kConfigFileName +
-                   " (beside the program), as the server configuration window saves them; "
+                   ", as the server configuration window saves them; "
                    "the other keys, comments and sections stay as they are.",
         .run = &runConfigSet,
     };

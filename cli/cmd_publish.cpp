@@ -87,8 +87,8 @@ Command publishCommand() {
         .summary =
             "Creates the LOG file from station slot N's ADIF file, splits it into the "
             "slot's local directory and uploads that to the slot's host and remote "
-            "directory (" +
-            std::string(kConfigFileName) + " beside the program). " + passwordSource(),
+            "directory (as " +
+            std::string(kConfigFileName) + " holds them). " + passwordSource(),
         .run = &runPublish,
     };
 }

@@ -30,14 +30,15 @@ const std::string kUsage =
     "asked for.\n"
     "  publish --slot N --user U [--mode TEXT] [--port N]\n"
     "      Creates the LOG file from station slot N's ADIF file, splits it into the slot's "
-    "local directory and uploads that to the slot's host and remote directory (Tarnwick.ini "
-    "beside the program). The password comes from TARNWICK_FTP_PASSWORD or is asked for.\n"
+    "local directory and uploads that to the slot's host and remote directory (as Tarnwick.ini "
+    "holds them). The password comes from TARNWICK_FTP_PASSWORD or is asked for.\n"
     "  config\n"
-    "      Prints the 16 values of Tarnwick.ini (beside the program) in key order, after the "
-    "line \"; PATH\" that names the file read.\n"
+    "      Prints the 16 values of Tarnwick.ini in key order, after the line \"; PATH\" that "
+    "names the file read (beside the program; in ~/.config/tarnwick once installed from its "
+    "package).\n"
     "  config set --slot N [--host H] [--remote-dir D] [--local-dir L] [--adif P]\n"
-    "      Writes the given values of station slot N into Tarnwick.ini (beside the program), as "
-    "the server configuration window saves them; the other keys, comments and sections stay as "
+    "      Writes the given values of station slot N into Tarnwick.ini, as the server "
+    "configuration window saves them; the other keys, comments and sections stay as "
     "they are.\n";
 
 using Args = std::vector<std::string>;
