@@ -19,6 +19,7 @@ class TFormPasek : public QWidget {
 
     // The bar's maximum; positions are clamped to 0..maximum.
     void setMaximum(int maximum);
+    int maximum() const { return maximum_; }
     // Sets the bar's position; nothing is drawn until repaintBar().
     void setPosition(int position);
     // Draws the bar at once, without the event loop, when it has visibly moved since it was
