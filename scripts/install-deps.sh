@@ -13,6 +13,7 @@ packages=(
     clang libclang-rt-dev
     time
     fonts-liberation fonts-dejavu-core
+    qt6-translations-l10n  # Qt's own texts (file dialogs, buttons) in Polish
 )
 
 missing=()
