@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QPainter>
+#include <QPixmap>
 #include <QProxyStyle>
 #include <QShortcut>
 #include <QUrl>
@@ -51,6 +53,21 @@ class MenuBarStyle : public QProxyStyle {
     }
 };
 
+// The "Pomoc" tool button's picture stands this many pixels from the button's left edge instead
+// of in its middle.
+constexpr int kHelpPictureMargin = 3;
+
+// Puts the button's picture `margin` pixels from its left edge: the picture is widened on its
+// right to the button's width less a margin on each side, which the button then centres.
+void setPictureMargin(QToolButton* button, int margin) {
+    const QSize glyph = button->iconSize();
+    QPixmap widened(button->width() - 2 * margin, glyph.height());
+    widened.fill(Qt::transparent);
+    QPainter(&widened).drawPixmap(0, 0, button->icon().pixmap(glyph));
+    button->setIcon(QIcon(widened));
+    button->setIconSize(widened.size());
+}
+
 // Shows one of the long-lived windows modally; what the showing returns is not used.
 void showModally(QWidget* owner, QDialog* window) {
     tarnwick::gui::runGuarded(owner, [window] {
@@ -87,6 +104,7 @@ TFormGlowna::TFormGlowna(QWidget* parent)
     connect(ui_->Opis, &QAction::triggered, this, &TFormGlowna::OpisClick);
     connect(ui_->BitBtn1, &QPushButton::clicked, this, &TFormGlowna::BitBtn1Click);
     connect(ui_->Exit1, &QAction::triggered, this, &TFormGlowna::Exit1Click);
+    setPictureMargin(ui_->Pomoc, kHelpPictureMargin);
     ui_->Edit1->installEventFilter(this);
     // A file dropped anywhere on the window, the edit boxes too, is picked.
     setAcceptDrops(true);

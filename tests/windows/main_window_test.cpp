@@ -7,6 +7,7 @@
 #include <QMimeData>
 #include <QScopeGuard>
 #include <QSignalSpy>
+#include <QToolButton>
 #include <QtTest>
 
 #include "config/executable_dir.h"
@@ -449,6 +450,39 @@ class MainWindowTest : public QObject {
         QTest::keyClick(bar, Qt::Key_Left);
         QCOMPARE(bar->activeAction(), file->menuAction());
         QTest::keyClick(bar, Qt::Key_Escape);
+    }
+
+    // The "Pomoc" picture stands 3 pixels from the button's left edge.
+    void helpPictureHasItsMargin() {
+        TFormGlowna form;
+        form.show();
+        auto* button = control<QToolButton>(form, "Pomoc");
+        const QImage withPicture = button->grab().toImage();
+        button->setIcon(QIcon());
+        const QImage without = button->grab().toImage();
+        int drawnFrom = -1;
+        for (int x = 0; x < withPicture.width() && drawnFrom < 0; ++x) {
+            for (int y = 0; y < withPicture.height(); ++y) {
+                if (withPicture.pixel(x, y) != without.pixel(x, y)) {
+                    drawnFrom = x;
+                    break;
+                }
+            }
+        }
+        const QImage glyph(QStringLiteral(":/pictures/pomoc.png"));
+        int glyphFrom = 0;
+        const auto columnEmpty = [&glyph](int x) {
+            for (int y = 0; y < glyph.height(); ++y) {
+                if (qAlpha(glyph.pixel(x, y)) != 0) {
+                    return false;
+                }
+            }
+            return true;
+        };
+        while (glyphFrom < glyph.width() && columnEmpty(glyphFrom)) {
+            ++glyphFrom;
+        }
+        QCOMPARE(drawnFrom, 3 + glyphFrom);
     }
 
     void commandsShowLongLivedWindowsModally() {
