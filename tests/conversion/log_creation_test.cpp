@@ -231,7 +231,7 @@ TEST(LogCreation, AdifNameInAnyCase) {
         test::CurrentDir cwd(dir / "Logs");  // a name without a folder: the current directory
         EXPECT_EQ(createLogFile("Sp9Xyz.Adi", {}).logFileName, "SP9XYZ.LOG");
     }
-    for (const std::string typed :
+    for (const std::string& typed :
          {logs + "tWIN.ADI", (dir / "LOGS").string() + "/sp9xyz.adi", logs + "none.adi"}) {
         const LogCreationResult refused = createLogFile(typed, {});
         EXPECT_EQ(refused.outcome, LogCreationResult::Outcome::AdifNotFound) << typed;
