@@ -6,6 +6,7 @@
 
 #include "conversion/byte_scan.h"
 #include "conversion/file_error.h"
+#include "conversion/log_formats.h"
 
 namespace tarnwick {
 
@@ -54,6 +55,26 @@ bool isExistingFile(const std::filesystem::path& path) {
     std::error_code error;
     const std::filesystem::file_status status = std::filesystem::status(path, error);
     return std::filesystem::exists(status) && !std::filesystem::is_directory(status);
+}
+
+std::filesystem::path findNameInAnyCase(const std::filesystem::path& path) {
+    const std::filesystem::path folder =
+        path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+    const std::string wanted = toCapitals(path.filename().string());
+    std::filesystem::path found;
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end;
+         entry.increment(error)) {
+        if (toCapitals(entry->path().filename().string()) != wanted) {
+            continue;
+        }
+        if (!found.empty()) {
+            return {};  // several names match
+        }
+        found =
+            path.has_parent_path() ? folder / entry->path().filename() : entry->path().filename();
+    }
+    return error ? std::filesystem::path() : found;
 }
 
 std::int64_t countListLines(const std::filesystem::path& path) {

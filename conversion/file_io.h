@@ -30,6 +30,12 @@ FileHandle openFile(const std::filesystem::path& path, const char* mode);
 // True when something that is not a folder stands at `path`.
 bool isExistingFile(const std::filesystem::path& path);
 
+// The file in `path`'s folder whose name equals `path`'s name without regard to the case of
+// the letters a-z, when exactly one does; an empty path when none or several do, or the folder
+// cannot be listed. The folder part is taken as it is. For case-sensitive file systems, where
+// a name typed in other capitals than the file's own finds nothing.
+std::filesystem::path findNameInAnyCase(const std::filesystem::path& path);
+
 // The number of lines that a string list loaded from the file holds: a line ends at CR LF,
 // CR or LF, and a final line break starts no further line. Reads the file in chunks.
 std::int64_t countListLines(const std::filesystem::path& path);

@@ -5,6 +5,7 @@
 
 #include "conversion/adif_record.h"
 #include "conversion/file_io.h"
+#include "conversion/line_count_memo.h"
 #include "conversion/line_reader.h"
 #include "conversion/log_formats.h"
 #include "conversion/progress_guard.h"
@@ -63,16 +64,20 @@ std::string logFileNameFor(const std::string& adifPath) {
     return name;
 }
 
-LogCreationResult createLogFile(const std::string& adifPath, const ProgressFactory& progress) {
+LogCreationResult createLogFile(const std::string& adifPath, const ProgressFactory& progress,
+                                LineCountMemo* lineCounts) {
     LogCreationResult result;
     if (adifPath.empty()) {
         result.outcome = LogCreationResult::Outcome::NoAdifPath;
         result.message = kNoAdifSelected;
         return result;
     }
-    const std::filesystem::path adifFile =
+    std::filesystem::path adifFile =
         pathFromUtf8(kCaseSensitivePaths ? adifPath : toCapitals(adifPath));
-    if (!isExistingFile(adifFile)) {
+    if (kCaseSensitivePaths && !isExistingFile(adifFile)) {
+        adifFile = findNameInAnyCase(adifFile);
+    }
+    if (adifFile.empty() || !isExistingFile(adifFile)) {
         result.outcome = LogCreationResult::Outcome::AdifNotFound;
         result.message = adifNotFoundMessage(adifPath);
         return result;
@@ -81,7 +86,9 @@ LogCreationResult createLogFile(const std::string& adifPath, const ProgressFacto
     // The line count only sizes the progress bar: without a display the file is read once.
     // Either way the ADIF file is opened before the LOG file is created, so an ADIF file that
     // cannot be opened stops the run before anything is written.
-    const std::int64_t lineCount = progress ? countListLines(adifFile) : 0;
+    const std::int64_t lineCount = !progress ? 0
+                                             : (lineCounts != nullptr ? lineCounts->count(adifFile)
+                                                                      : countListLines(adifFile));
     ProgressGuard display(progress);
     display.setMaximum(lineCount);
     display.setCaption(std::string(kProgressCaptionPrefix) + kCreationCaption);

@@ -6,6 +6,8 @@
 
 namespace tarnwick {
 
+class LineCountMemo;
+
 // Message texts of LOG creation (UTF-8).
 inline constexpr const char* kNoAdifSelected = "Nie wybrano pliku ADIF !!";
 inline constexpr const char* kLogCreated = "Plik *.LOG utworzony, teraz go posortuj..";
@@ -29,10 +31,15 @@ struct LogCreationResult {
     std::string message;      // the text of the message box to show
 };
 
-// LOG creation ("Utwórz plik *.LOG") for the ADIF path typed or picked in Edit1.
+// LOG creation ("Utwórz plik *.LOG") for the ADIF path typed or picked in Edit1. Where file
+// names are case-sensitive, a path that names no file finds the one file of its folder whose
+// name differs from the typed one only in the case of its letters; the LOG file name is made
+// from the path as typed all the same. With `lineCounts`, the ADIF file's line count is taken
+// from it (and left in it for the split's progress bar).
 // Refusals come back as results; any other error is thrown (file error naming the file and
 // the system's reason) after the progress display has been closed; the LOG file then keeps
 // the lines written before the error.
-LogCreationResult createLogFile(const std::string& adifPath, const ProgressFactory& progress);
+LogCreationResult createLogFile(const std::string& adifPath, const ProgressFactory& progress,
+                                LineCountMemo* lineCounts = nullptr);
 
 }  // namespace tarnwick

@@ -7,6 +7,7 @@
 
 #include "conversion/file_error.h"
 #include "conversion/file_io.h"
+#include "conversion/line_count_memo.h"
 #include "conversion/line_reader.h"
 #include "conversion/log_formats.h"
 #include "conversion/progress_guard.h"
@@ -55,9 +56,9 @@ void writePass(const LogContent& content, std::size_t initial, OutputFile& txt,
 // count sizes nothing and the file is not read through, but it is still opened and its first
 // byte read, so that one that cannot be read stops the run before any TXT file is touched.
 std::int64_t progressMaximum(const std::filesystem::path& sizingFile,
-                             const ProgressFactory& progress) {
+                             const ProgressFactory& progress, LineCountMemo* lineCounts) {
     if (progress) {
-        return countListLines(sizingFile);
+        return lineCounts != nullptr ? lineCounts->count(sizingFile) : countListLines(sizingFile);
     }
     const FileHandle file = openFile(sizingFile, "rb");
     errno = 0;
@@ -90,11 +91,12 @@ int selectedInitial(std::string_view logLine) {
 }
 
 SplitResult splitLogFile(const std::string& logPath, const std::string& sizingPath,
-                         const std::filesystem::path& outputDir, const ProgressFactory& progress) {
+                         const std::filesystem::path& outputDir, const ProgressFactory& progress,
+                         LineCountMemo* lineCounts) {
     if (logPath.empty()) {
         return SplitResult{SplitResult::Outcome::NoLogFile};
     }
-    const std::int64_t maximum = progressMaximum(pathFromUtf8(sizingPath), progress);
+    const std::int64_t maximum = progressMaximum(pathFromUtf8(sizingPath), progress, lineCounts);
     std::unique_ptr<LineReader> log;
     LogContent content;
     for (std::size_t pass = 0; pass < kInitials.size(); ++pass) {

@@ -8,6 +8,8 @@
 
 namespace tarnwick {
 
+class LineCountMemo;
+
 // Message texts of LOG splitting (UTF-8).
 inline constexpr const char* kNoLogFile = "Brak pliku *.LOG !!";
 inline constexpr const char* kSplitDone = "Sortowanie plików zakończone !!!";
@@ -29,10 +31,13 @@ struct SplitResult {
 //              (it must be readable all the same), not counted;
 //  outputDir   where the 36 TXT files are written: the current directory in both programs,
 //              the slot's local directory for `tarnwick-cli publish`.
+//  lineCounts  where the sizing file's line count is taken from when given (the count of LOG
+//              creation, when it counted the same unchanged file).
 // The refusal comes back as a result; any other error is thrown (file error naming the file)
 // after that pass's progress display has been closed, with the files of finished passes kept.
 SplitResult splitLogFile(const std::string& logPath, const std::string& sizingPath,
-                         const std::filesystem::path& outputDir, const ProgressFactory& progress);
+                         const std::filesystem::path& outputDir, const ProgressFactory& progress,
+                         LineCountMemo* lineCounts = nullptr);
 
 // The index in kInitials of the TXT file that takes a LOG line, or -1: the line goes to the
 // file of initial C when the first occurrence of "." followed by C begins at column 23.

@@ -41,6 +41,13 @@ void TFormPasek::repaintBar() {
     if (width == drawnWidth_) {
         return;
     }
+    // Between its ends the bar is drawn at most once a screen frame: more paints would not be
+    // seen, and on a long run they cost more than the work that the bar shows.
+    const bool end = position_ == 0 || position_ == maximum_;
+    if (!end && drawnWidth_ >= 0 && !sinceDrawn_.hasExpired(kFrameMs)) {
+        return;
+    }
+    sinceDrawn_.start();
     drawnWidth_ = width;
     // QProgressBar draws a new value at once, without the event loop, when it has moved the
     // bar by at least one of the style's chunks (and always at the ends of the range).

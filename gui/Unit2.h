@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QWidget>
 #include <memory>
 
@@ -19,10 +20,12 @@ class TFormPasek : public QWidget {
 
     // The bar's maximum; positions are clamped to 0..maximum.
     void setMaximum(int maximum);
+    int maximum() const { return maximum_; }
     // Sets the bar's position; nothing is drawn until repaintBar().
     void setPosition(int position);
     // Draws the bar at once, without the event loop, when it has visibly moved since it was
-    // last drawn: a run of a million positions then costs a few dozen paints, not a million.
+    // last drawn, at most once a screen frame between the ends of the range: a run of a
+    // million positions then costs a few dozen paints, not a million.
     void repaintBar();
 
   protected:
@@ -36,6 +39,8 @@ class TFormPasek : public QWidget {
     int maximum_ = 100;
     int position_ = 0;
     int drawnWidth_ = -1;
+    static constexpr qint64 kFrameMs = 16;
+    QElapsedTimer sinceDrawn_;  // since the bar was last drawn
 };
 
 // The current progress window while a conversion command runs, empty otherwise.

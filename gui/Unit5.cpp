@@ -1,5 +1,8 @@
 #include "gui/Unit5.h"
 
+#include <QLabel>
+#include <QPalette>
+
 #include "gui/version_text.h"
 #include "gui/window_look.h"
 #include "ui_Unit5.h"
@@ -26,6 +29,12 @@ TSplashScreen::TSplashScreen(QWidget* parent)
     ui_->Label5->setFont(labelFont(QStringLiteral("Arial"), 12, false));
     ui_->Label2->setFont(labelFont(QStringLiteral("Arial"), 13, false));
     tarnwick::gui::applyWindowLook(this);
+    // The labels are black whatever the desktop's colours.
+    for (QLabel* label : findChildren<QLabel*>()) {
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, Qt::black);
+        label->setPalette(palette);
+    }
 }
 
 TSplashScreen::~TSplashScreen() = default;

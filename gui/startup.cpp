@@ -2,11 +2,14 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QLibraryInfo>
 #include <QProgressBar>
 #include <QThread>
+#include <QTranslator>
 #include <algorithm>
 #include <memory>
 
+#include "config/executable_dir.h"
 #include "gui/FTPUnit.h"
 #include "gui/Unit1.h"
 #include "gui/Unit3.h"
@@ -33,6 +36,20 @@ void destroy(Window*& reference) {
     reference = nullptr;
 }
 }  // namespace
+
+bool loadQtTranslation() {
+    const QString folders[] = {
+        QLibraryInfo::path(QLibraryInfo::TranslationsPath),
+        QString::fromStdString(executableDir().string()),
+    };
+    auto translator = std::make_unique<QTranslator>(QCoreApplication::instance());
+    for (const QString& folder : folders) {
+        if (translator->load(QStringLiteral("qtbase_pl"), folder)) {
+            return QCoreApplication::installTranslator(translator.release());
+        }
+    }
+    return false;
+}
 
 void runSplashScreen() {
     gui::runGuarded(nullptr, [] {
@@ -67,10 +84,14 @@ void destroyWindows() {
     destroy(FormGlowna);
 }
 
-int run() {
+int run(const QString& adifFile) {
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/pictures/tarnwick64.png")));
+    loadQtTranslation();
     runSplashScreen();
     createWindows();
+    if (FormGlowna != nullptr && !adifFile.isEmpty()) {
+        FormGlowna->pickAdifFile(adifFile);
+    }
     const int exitCode = FormGlowna != nullptr ? QApplication::exec() : 1;
     destroyWindows();
     return exitCode;

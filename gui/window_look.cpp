@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <QStringList>
 #include <QThread>
+#include <QToolButton>
 #include <QWidget>
 #include <QWindow>
 
@@ -61,6 +62,13 @@ void applyWindowLook(QWidget* window) {
     // Menus open as windows of their own, which do not inherit the font.
     for (QMenu* menu : window->findChildren<QMenu*>()) {
         menu->setFont(font);
+    }
+    // Screen readers name a button by its text; a tool button that shows only its picture is
+    // named by its hint.
+    for (QToolButton* button : window->findChildren<QToolButton*>()) {
+        if (button->text().isEmpty() && button->accessibleName().isEmpty()) {
+            button->setAccessibleName(button->toolTip());
+        }
     }
     QPalette palette = window->palette();
     palette.setColor(QPalette::Window, QApplication::palette().color(QPalette::Button));

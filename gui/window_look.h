@@ -11,7 +11,8 @@ namespace tarnwick::gui {
 QFont windowFont();
 
 // Gives a window the program's look: the window font, the button-face colour, a fixed frame
-// of the window's present size (not resizable), centred on the screen. Call it once the
+// of the window's present size (not resizable), centred on the screen; tool buttons that show
+// only a picture get their hint as their accessible name. Call it once the
 // window's controls are in place.
 void applyWindowLook(QWidget* window);
 

@@ -14,6 +14,7 @@ packages=(
     time
     fonts-liberation fonts-dejavu-core
     librsvg2-bin help2man dpkg-dev file lintian desktop-file-utils appstream  # the package
+    qt6-translations-l10n  # Qt's own texts (file dialogs, buttons) in Polish
 )
 
 missing=()

@@ -216,6 +216,38 @@ TEST(LogCreation, PathUsedAsTypedOnLinux) {
     EXPECT_EQ(readBytes(dir / "Logs" / "SP.LOG"), " 2009-12-31  20  SSB  .Q1ABC\r\n");
 }
 
+// A typed path that names no file finds the one file of its folder whose name differs only in
+// case; none, several or a folder part in other capitals keep the refusal.
+TEST(LogCreation, AdifNameInAnyCase) {
+    test::TempDir dir;
+    std::filesystem::create_directory(dir / "Logs");
+    writeBytes(dir / "Logs" / "sp9xyz.adi", kExample);
+    writeBytes(dir / "Logs" / "twin.adi", kExample);
+    writeBytes(dir / "Logs" / "TWIN.ADI", "<CALL:3>A1B<EOR>\r\n");
+    writeBytes(dir / "Logs" / "Twin.adi", "<CALL:3>C1D<EOR>\r\n");
+    const std::string logs = (dir / "Logs").string() + "/";
+
+    const LogCreationResult found = createLogFile(logs + "SP9XYZ.ADI", {});
+    EXPECT_EQ(found.outcome, LogCreationResult::Outcome::Created);
+    EXPECT_EQ(found.logFileName, logs + "SP9XYZ.LOG");
+    EXPECT_EQ(readBytes(dir / "Logs" / "SP9XYZ.LOG"), " 2009-12-31  20  SSB  .Q1ABC\r\n");
+
+    // The name as typed exists: it is taken, whatever else matches in another case.
+    EXPECT_EQ(createLogFile(logs + "Twin.adi", {}).outcome, LogCreationResult::Outcome::Created);
+    EXPECT_EQ(readBytes(dir / "Logs" / "TWIN.LOG"), "C1D\r\n");
+
+    {
+        test::CurrentDir cwd(dir / "Logs");  // a name without a folder: the current directory
+        EXPECT_EQ(createLogFile("Sp9Xyz.Adi", {}).logFileName, "SP9XYZ.LOG");
+    }
+    for (const std::string& typed :
+         {logs + "tWIN.ADI", (dir / "LOGS").string() + "/sp9xyz.adi", logs + "none.adi"}) {
+        const LogCreationResult refused = createLogFile(typed, {});
+        EXPECT_EQ(refused.outcome, LogCreationResult::Outcome::AdifNotFound) << typed;
+        EXPECT_EQ(refused.message, "Plik \"" + typed + "\" nie znaleziony!");
+    }
+}
+
 TEST(LogCreation, RefusalsTouchNothing) {
     test::TempDir dir;
     std::filesystem::create_directory(dir / "folder.adi");

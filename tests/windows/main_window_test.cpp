@@ -2,7 +2,12 @@
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QScopeGuard>
 #include <QSignalSpy>
+#include <QToolButton>
 #include <QtTest>
 
 #include "config/executable_dir.h"
@@ -14,6 +19,7 @@
 #include "gui/Unit2.h"
 #include "gui/Unit3.h"
 #include "gui/Unit4.h"
+#include "gui/help_viewer.h"
 #include "gui/startup.h"
 #include "tests/windows/window_test_support.h"
 
@@ -222,6 +228,90 @@ class MainWindowTest : public QObject {
         QCOMPARE(QFileInfo(folder.filePath(QStringLiteral("Q.TXT"))).size(), 0);
     }
 
+    // The split's bar is sized by the picked ADIF file while it exists (LOG creation's count of
+    // it reused while it is unchanged), otherwise by the LOG file: a path typed into Edit1 and
+    // confirmed by Enter, or a picked file moved away, still splits.
+    void splittingSizesItsBar_data() {
+        QTest::addColumn<bool>("picked");
+        QTest::addColumn<int>("change");  // 0 none, 1 lines added after creation, 2 file removed
+        QTest::addColumn<int>("maximum");
+        // The sample has 5 lines and gives a LOG file of 4; two lines added make 7.
+        QTest::newRow("path typed") << false << 0 << 4;
+        QTest::newRow("picked file") << true << 0 << 5;
+        QTest::newRow("picked file changed") << true << 1 << 7;
+        QTest::newRow("picked file gone") << true << 2 << 4;
+    }
+    void splittingSizesItsBar() {
+        QFETCH(bool, picked);
+        QFETCH(int, change);
+        QFETCH(int, maximum);
+        TempDir folder;
+        const QString adif = qstr(folder / "sp.adi");
+        writeBytes(folder / "sp.adi", kSampleAdif);
+        TFormGlowna form;
+        if (picked) {
+            pick(form, adif);
+        } else {
+            QDir::setCurrent(qstr(folder.path()));
+            edit(form, "Edit1")->setText(adif);
+        }
+        {
+            ModalWatcher watcher;
+            QTest::keyClick(edit(form, "Edit1"), Qt::Key_Return);
+        }
+        if (change == 1) {
+            writeBytes(folder / "sp.adi", std::string(kSampleAdif) + "\r\n\r\n");
+        } else if (change == 2) {
+            fs::remove(folder / "sp.adi");
+        }
+        ModalWatcher watcher;
+        ShownWindows<TFormPasek> progress;
+        QList<int> maxima;
+        progress.onShow = [&](TFormPasek& window) { maxima.append(window.maximum()); };
+        click(form, "Button5");
+        QCOMPARE(watcher.boxes().size(), 1);
+        QCOMPARE(watcher.boxes()[0].text, text(tarnwick::kSplitDone));
+        QCOMPARE(maxima, QList<int>(36, maximum));
+        QVERIFY(QFileInfo(qstr(folder / "S.TXT")).size() > 0);
+    }
+
+    // A drop of one .adi file (any case) picks it as the dialog would; other drops are not taken.
+    void dropPicksOneAdifFile_data() {
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("one .adi") << QStringList{"sp.adi"} << true;
+        QTest::newRow("one .ADI") << QStringList{"SP.ADI"} << true;
+        QTest::newRow("two files") << QStringList{"sp.adi", "SP.ADI"} << false;
+        QTest::newRow("not ADIF") << QStringList{"sp.txt"} << false;
+        QTest::newRow("missing") << QStringList{"none.adi"} << false;
+    }
+    void dropPicksOneAdifFile() {
+        QFETCH(QStringList, names);
+        QFETCH(bool, taken);
+        TempDir folder;
+        QList<QUrl> urls;
+        for (const QString& name : names) {
+            if (name != QStringLiteral("none.adi")) {
+                writeBytes(folder / name.toStdString(), kSampleAdif);
+            }
+            urls.append(QUrl::fromLocalFile(qstr(folder / name.toStdString())));
+        }
+        QMimeData data;
+        data.setUrls(urls);
+        TFormGlowna form;
+        form.show();
+        const QPoint at = form.rect().center();
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&form, &enter);
+        QCOMPARE(enter.isAccepted(), taken);
+        QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&form, &drop);
+        const QString expected = taken ? urls.first().toLocalFile() : QString();
+        QCOMPARE(edit(form, "Edit1")->text(), expected);
+        QCOMPARE(form.pickedAdifFile(), expected);
+        QCOMPARE(QDir::currentPath(), taken ? qstr(folder.path()) : startDir_);
+    }
+
     void splittingRefusalsAndErrors() {
         TFormGlowna form;
         ShownWindows<TFormPasek> progress;
@@ -234,7 +324,7 @@ class MainWindowTest : public QObject {
             QCOMPARE(watcher.boxes()[0].icon, QMessageBox::Critical);
         }
         {
-            ModalWatcher watcher;  // no ADIF file picked yet: the standard error box
+            ModalWatcher watcher;  // no ADIF file picked yet: sized by the missing LOG file
             edit(form, "Edit2")->setText(qstr(dir_ / "none.LOG"));
             click(form, "Button5");
             QCOMPARE(watcher.boxes().size(), 1);
@@ -254,22 +344,145 @@ class MainWindowTest : public QObject {
         QCOMPARE(FormPasek, nullptr);
     }
 
-    void helpOpensTheFileBesideTheExecutable() {
+    // Tarnwick.chm beside the executable goes to the desktop when the desktop's associations
+    // name a viewer for it; otherwise the HTML guide there shows in the program's own window;
+    // with neither, nothing is shown.
+    void helpOpensTheChmWithAViewerElseTheGuide() {
+        // A desktop of its own: no associations but those the test writes, the system's MIME
+        // database kept.
+        TempDir xdg;
+        for (const char* name : {"data/applications", "config", "system"}) {
+            fs::create_directories(xdg / name);
+        }
+        fs::create_directory_symlink("/usr/share/mime", xdg / "system" / "mime");
+        const QByteArray variables[] = {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_DATA_DIRS",
+                                        "XDG_CONFIG_DIRS"};
+        const char* folders[] = {"data", "config", "system", "system"};
+        QList<QByteArray> saved;
+        for (int i = 0; i < 4; ++i) {
+            saved.append(qgetenv(variables[i]));
+            qputenv(variables[i], QByteArray::fromStdString((xdg / folders[i]).string()));
+        }
+        const auto restore = qScopeGuard([&] {
+            for (int i = 0; i < 4; ++i) {
+                saved[i].isNull() ? qunsetenv(variables[i]) : qputenv(variables[i], saved[i]);
+            }
+        });
         UrlRecorder recorder;
         QDesktopServices::setUrlHandler(QStringLiteral("file"), &recorder, "open");
-        const fs::path helpFile = tarnwick::executableDir() / "Tarnwick.chm";
+        const fs::path folder = tarnwick::executableDir();
+        const fs::path helpFile = folder / "Tarnwick.chm";
         fs::remove(helpFile);
+        fs::remove_all(folder / "help");
         TFormGlowna form;
         ModalWatcher watcher;
-        click(form, "Pomoc");  // no help file: nothing at all
+        const auto guideShown = [&form] {
+            const auto* window = form.findChild<THelpWindow*>();
+            return window != nullptr && window->isVisible() ? window->windowTitle() : QString();
+        };
+
+        click(form, "Pomoc");  // no help file, no guide: nothing at all
+        writeBytes(helpFile, "help");
+        trigger(form, "Opis");  // no viewer for it, no guide: nothing
+        QVERIFY(recorder.urls.isEmpty());
+        QCOMPARE(guideShown(), QString());
+
+        fs::create_directory(folder / "help");
+        writeBytes(folder / "help" / "index.html",
+                   "<html><head><title>Pomoc</title></head></html>");
+        trigger(form, "Opis");
+        QCOMPARE(guideShown(), QStringLiteral("Pomoc"));
         QVERIFY(recorder.urls.isEmpty());
 
-        writeBytes(helpFile, "help");
-        trigger(form, "Opis");
+        writeBytes(xdg / "data" / "applications" / "mimeinfo.cache",
+                   "[MIME Cache]\napplication/vnd.ms-htmlhelp=chmviewer.desktop;\n");
+        click(form, "Pomoc");
         QCOMPARE(recorder.urls, QList<QUrl>{QUrl::fromLocalFile(qstr(helpFile))});
         QVERIFY(watcher.captions().isEmpty());
         QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
         fs::remove(helpFile);
+        fs::remove_all(folder / "help");
+    }
+
+    // "&Plik" at the left and "&Pomoc" at the right end of one menu bar: Alt+P opens "&Plik",
+    // the first menu with that letter; F10 and Left/Right, also inside an open menu, move
+    // between the two.
+    void menusByKeyboard() {
+        TFormGlowna form;
+        form.show();
+        QApplication::setActiveWindow(&form);
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        auto* bar = control<QMenuBar>(form, "MainMenu1");
+        auto* file = control<QMenu>(form, "File1");
+        auto* help = control<QMenu>(form, "Pomoc1");
+        QVERIFY(bar->actionGeometry(file->menuAction()).left() < 8);
+        QVERIFY(bar->width() - bar->actionGeometry(help->menuAction()).right() < 8);
+        const auto openMenu = [] {
+            QWidget* popup = QApplication::activePopupWidget();
+            return popup != nullptr ? popup->objectName() : QString();
+        };
+
+        QTest::keyClick(&form, Qt::Key_P, Qt::AltModifier);
+        QTRY_COMPARE(openMenu(), QStringLiteral("File1"));
+        QTest::keyClick(file, Qt::Key_Right);
+        QTRY_COMPARE(openMenu(), QStringLiteral("Pomoc1"));
+        QTest::keyClick(help, Qt::Key_Left);
+        QTRY_COMPARE(openMenu(), QStringLiteral("File1"));
+        QTest::keyClick(file, Qt::Key_Escape);
+        QTest::keyClick(QApplication::activePopupWidget() ? QApplication::activePopupWidget()
+                                                          : static_cast<QWidget*>(bar),
+                        Qt::Key_Escape);
+        QTRY_COMPARE(openMenu(), QString());
+
+        QTest::keyClick(&form, Qt::Key_F10);  // F10 opens "&Plik"
+        QTRY_COMPARE(openMenu(), QStringLiteral("File1"));
+        QTest::keyClick(file, Qt::Key_Left);  // round the bar's end
+        QTRY_COMPARE(openMenu(), QStringLiteral("Pomoc1"));
+        QTest::keyClick(help, Qt::Key_Escape);
+        QTest::keyClick(bar, Qt::Key_Escape);
+        QTRY_COMPARE(openMenu(), QString());
+
+        QTest::keyClick(&form, Qt::Key_Alt);  // Alt alone selects "&Plik" without opening it
+        QTRY_COMPARE(bar->activeAction(), file->menuAction());
+        QCOMPARE(openMenu(), QString());
+        QTest::keyClick(bar, Qt::Key_Right);
+        QCOMPARE(bar->activeAction(), help->menuAction());
+        QTest::keyClick(bar, Qt::Key_Left);
+        QCOMPARE(bar->activeAction(), file->menuAction());
+        QTest::keyClick(bar, Qt::Key_Escape);
+    }
+
+    // The "Pomoc" picture stands 3 pixels from the button's left edge.
+    void helpPictureHasItsMargin() {
+        TFormGlowna form;
+        form.show();
+        auto* button = control<QToolButton>(form, "Pomoc");
+        const QImage withPicture = button->grab().toImage();
+        button->setIcon(QIcon());
+        const QImage without = button->grab().toImage();
+        int drawnFrom = -1;
+        for (int x = 0; x < withPicture.width() && drawnFrom < 0; ++x) {
+            for (int y = 0; y < withPicture.height(); ++y) {
+                if (withPicture.pixel(x, y) != without.pixel(x, y)) {
+                    drawnFrom = x;
+                    break;
+                }
+            }
+        }
+        const QImage glyph(QStringLiteral(":/pictures/pomoc.png"));
+        int glyphFrom = 0;
+        const auto columnEmpty = [&glyph](int x) {
+            for (int y = 0; y < glyph.height(); ++y) {
+                if (qAlpha(glyph.pixel(x, y)) != 0) {
+                    return false;
+                }
+            }
+            return true;
+        };
+        while (glyphFrom < glyph.width() && columnEmpty(glyphFrom)) {
+            ++glyphFrom;
+        }
+        QCOMPARE(drawnFrom, 3 + glyphFrom);
     }
 
     void commandsShowLongLivedWindowsModally() {

@@ -1,5 +1,8 @@
 #include "gui/startup.h"
 
+#include <QAbstractButton>
+#include <QLabel>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QtTest>
 #include <optional>
@@ -54,6 +57,55 @@ class StartupTest : public QObject {
         QCOMPARE(positions, expected);
         QVERIFY(watcher.captions().isEmpty());
         QVERIFY(shown.isNull());
+    }
+
+    // The labels stay black on a desktop whose text colour is light.
+    void splashLabelsAreBlackOnAnyTheme() {
+        const QPalette before = QApplication::palette();
+        QPalette dark = before;
+        dark.setColor(QPalette::WindowText, Qt::white);
+        dark.setColor(QPalette::Button, Qt::darkGray);
+        QApplication::setPalette(dark);
+        TSplashScreen splash;
+        QApplication::setPalette(before);
+        for (const char* name : {"Label1", "Label2", "Label3", "Label4", "Label5"}) {
+            QCOMPARE(control<QLabel>(splash, name)->palette().color(QPalette::WindowText),
+                     QColor(Qt::black));
+        }
+    }
+
+    // Qt's own texts (dialog buttons, file dialogs) are Polish once its translation is loaded.
+    void qtTextsInPolish() {
+        QVERIFY(tarnwick::gui::loadQtTranslation());
+        QMessageBox box(QMessageBox::Question, QString(), QString(),
+                        QMessageBox::Ok | QMessageBox::Cancel | QMessageBox::Open);
+        QCOMPARE(box.button(QMessageBox::Cancel)->text(), QStringLiteral("Anuluj"));
+        QCOMPARE(box.button(QMessageBox::Open)->text(), QString::fromUtf8("Otwórz"));
+    }
+
+    // `Tarnwick FILE.ADI`: the whole run with the file named picks it in the main window.
+    void fileArgumentIsPicked() {
+        TempDir folder;
+        writeBytes(folder / "sp.adi", kSampleAdif);
+        const QString startDir = QDir::currentPath();
+        QString edit1;
+        QElapsedTimer waited;
+        waited.start();
+        QTimer poll;  // fires in the splash screen's event handling too, before the windows exist
+        poll.callOnTimeout([&] {
+            if (FormGlowna != nullptr) {
+                edit1 = control<QLineEdit>(*FormGlowna, "Edit1")->text();
+            }
+            if (!edit1.isEmpty() || waited.elapsed() > 10000) {
+                QCoreApplication::quit();
+            }
+        });
+        poll.start(10);
+        QCOMPARE(tarnwick::gui::run(qstr(folder / "sp.adi")), 0);
+        const QString current = QDir::currentPath();
+        QDir::setCurrent(startDir);
+        QCOMPARE(edit1, qstr(folder / "sp.adi"));
+        QCOMPARE(current, qstr(folder.path()));
     }
 
     void createsWindowsAndConfigurationFile() {

@@ -78,17 +78,17 @@ class WindowLayoutTest : public QObject {
         auto* mainMenu = control<QMenuBar>(form, "MainMenu1");
         auto* fileMenu = control<QMenu>(form, "File1");
         auto* helpMenu = control<QMenu>(form, "Pomoc1");
-        QCOMPARE(mainMenu->actions(), QList<QAction*>{fileMenu->menuAction()});
+        const QList<QAction*> bar = mainMenu->actions();
+        QCOMPARE(bar.size(), 3);
+        QCOMPARE(bar[0], fileMenu->menuAction());
+        QVERIFY(bar[1]->isSeparator());
+        QCOMPARE(bar[2], helpMenu->menuAction());
         QCOMPARE(fileMenu->title(), QStringLiteral("&Plik"));
         const QList<QAction*> file = fileMenu->actions();
         QCOMPARE(file.size(), 3);
         QCOMPARE(file[0]->text(), QStringLiteral("Konfiguracja serwerów FTP"));
         QVERIFY(file[1]->isSeparator());
         QCOMPARE(file[2]->text(), QStringLiteral("Koniec programu"));
-        // "&Pomoc" at the right end: in the menu bar's top-right corner.
-        auto* corner = qobject_cast<QMenuBar*>(mainMenu->cornerWidget(Qt::TopRightCorner));
-        QVERIFY(corner != nullptr);
-        QCOMPARE(corner->actions(), QList<QAction*>{helpMenu->menuAction()});
         QCOMPARE(helpMenu->title(), QStringLiteral("&Pomoc"));
         const QList<QAction*> help = helpMenu->actions();
         QCOMPARE(help.size(), 3);
@@ -96,8 +96,10 @@ class WindowLayoutTest : public QObject {
         QVERIFY(help[1]->isSeparator());
         QCOMPARE(help[2]->text(), QStringLiteral("Info o programie..."));
         form.show();
-        QVERIFY(corner->geometry().right() >= form.width() - 2 - 1);
-        QVERIFY(corner->x() > mainMenu->actionGeometry(fileMenu->menuAction()).right());
+        // "&Pomoc" at the right end of the same bar, after the separator.
+        const QRect helpTitle = mainMenu->actionGeometry(helpMenu->menuAction());
+        QVERIFY(helpTitle.right() >= form.width() - 8);
+        QVERIFY(helpTitle.x() > mainMenu->actionGeometry(fileMenu->menuAction()).right());
 
         QWidget* first = control<QWidget>(form, "Button3");
         QCOMPARE(form.focusWidget(), first);

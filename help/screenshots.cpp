@@ -1,0 +1,119 @@
+// Takes the guide's pictures from the program's own windows, Polish Qt texts loaded, into the
+// folder given (help/images when the guide is refreshed), plus two pictures for checking the
+// keyboard menus and the guide window by eye. Run it on an X display, e.g.
+//
+//   xvfb-run -s "-screen 0 800x600x24" build/bin/help_screenshots help/images /tmp/extra
+//
+// The windows hold made-up sample data of a temporary folder; nothing of the user's is read.
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMenu>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+#include <cstdio>
+
+#include "config/config_dir.h"
+#include "gui/FTPUnit.h"
+#include "gui/Unit1.h"
+#include "gui/Unit4.h"
+#include "gui/help_viewer.h"
+#include "gui/startup.h"
+#include "tests/windows/window_test_support.h"
+
+namespace {
+
+using tarnwick::test::control;
+
+// Lets the window system draw what was shown, then saves the screen's part under `area`.
+bool saveScreen(const QRect& area, const QString& file) {
+    QTest::qWait(300);
+    const QPixmap picture = QGuiApplication::primaryScreen()->grabWindow(
+        0, area.x(), area.y(), area.width(), area.height());
+    const bool saved = picture.save(file, "PNG");
+    std::printf("%s %s\n", saved ? "wrote" : "FAILED", qPrintable(file));
+    return saved;
+}
+
+bool saveWindow(const QWidget& window, const QString& file) {
+    return saveScreen(window.frameGeometry(), file);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: help_screenshots GUIDE_IMAGES_DIR EXTRA_DIR\n");
+        return 2;
+    }
+    const QDir images(QDir(QString::fromLocal8Bit(argv[1])).absolutePath());
+    const QDir extra(QDir(QString::fromLocal8Bit(argv[2])).absolutePath());
+    tarnwick::gui::loadQtTranslation();
+    tarnwick::test::TempDir work;
+    QDir::setCurrent(tarnwick::test::qstr(work.path()));
+    tarnwick::setConfigDir(work.path());
+    const std::string logs = (work / "logi").string() + "/";
+    std::filesystem::create_directory(work / "logi");
+    tarnwick::test::writeBytes(work / "logi" / "sp9xyz.adi", tarnwick::test::kSampleAdif);
+    tarnwick::test::writeConfiguration({"ftp.sp9xyz.pl", "", "", "", "/public_html/log/", "", "",
+                                        "", logs, "", "", "", logs + "sp9xyz.adi", "", "", ""});
+    bool ok = true;
+
+    tarnwick::gui::createWindows();
+    TFormGlowna& form = *FormGlowna;
+    {
+        tarnwick::test::ModalWatcher watcher;
+        watcher.answerFileDialog([&](QFileDialog& dialog) {
+            dialog.setDirectory(QString::fromStdString(logs));
+            dialog.resize(640, 360);
+            ok = saveWindow(dialog, images.filePath("wybor_adif.png")) && ok;
+            tarnwick::test::chooseFile(dialog, QString::fromStdString(logs + "sp9xyz.adi"));
+        });
+        tarnwick::test::click(form, "Button3");
+        tarnwick::test::click(form, "Button1");
+    }
+    ok = saveWindow(form, images.filePath("glowne.png")) && ok;
+
+    form.activateWindow();
+    if (!QTest::qWaitForWindowActive(&form)) {
+        std::fprintf(stderr, "the main window did not become active\n");
+    }
+    QTest::keyClick(&form, Qt::Key_P, Qt::AltModifier);
+    QTest::qWait(300);
+    if (QWidget* menu = QApplication::activePopupWidget()) {
+        ok = saveScreen(form.frameGeometry().united(menu->frameGeometry()),
+                        extra.filePath("menu_plik.png")) &&
+             ok;
+        menu->close();
+    } else {
+        std::fprintf(stderr, "Alt+P opened no menu\n");
+        ok = false;
+    }
+
+    FormKonfFTP->show();
+    ok = saveWindow(*FormKonfFTP, images.filePath("konfiguracja.png")) && ok;
+    FormKonfFTP->hide();
+    FormFTP->show();
+    control<QComboBox>(*FormFTP, "HostName")->setEditText(QStringLiteral("ftp.sp9xyz.pl"));
+    control<QComboBox>(*FormFTP, "KatFTP")->setEditText(QStringLiteral("/public_html/log/"));
+    control<QComboBox>(*FormFTP, "KatLocal")->setEditText(QString::fromStdString(logs));
+    control<QLineEdit>(*FormFTP, "Username")->setText(QStringLiteral("sp9xyz"));
+    control<QLineEdit>(*FormFTP, "Pass")->setText(QStringLiteral("haslo"));
+    ok = saveWindow(*FormFTP, images.filePath("wysylka.png")) && ok;
+    FormFTP->hide();
+
+    tarnwick::test::trigger(form, "Opis");
+    if (auto* guide = form.findChild<THelpWindow*>()) {
+        ok = saveWindow(*guide, extra.filePath("pomoc.png")) && ok;
+    } else {
+        std::fprintf(stderr, "the guide is not beside this program\n");
+        ok = false;
+    }
+    tarnwick::gui::destroyWindows();
+    return ok ? 0 : 1;
+}
