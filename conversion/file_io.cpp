@@ -39,13 +39,15 @@ FileHandle openFile(const std::filesystem::path& path, const char* mode) {
 #else
     FileHandle file(std::fopen(path.c_str(), mode));
 #endif
-    if (file == nullptr) {
-        throwFileError(utf8FromPath(path), errno != 0 ? errno : EIO);
-    }
+    const int openError = errno != 0 ? errno : EIO;
     std::error_code error;
     if (std::filesystem::is_directory(path, error)) {
-        // A folder opens for reading on some systems, but holds no text.
+        // A folder opens for reading on some systems, but holds no text; Windows refuses to
+        // open one with "Permission denied".
         throwFileError(utf8FromPath(path), EISDIR);
+    }
+    if (file == nullptr) {
+        throwFileError(utf8FromPath(path), openError);
     }
     return file;
 }

@@ -135,6 +135,7 @@ TEST(IniFile, LineBreakInValueIsRefused) {
     EXPECT_EQ(readBytes(path), "[Host]\r\nAdres1=a\r\n");
 }
 
+#ifndef _WIN32  // modes and symbolic links
 TEST(IniFile, ReplaceKeepsModeLinkNoTempFile) {
     TempDir dir;
     const fs::path real = dir.path() / "real.ini";
@@ -157,6 +158,7 @@ TEST(IniFile, ReplaceKeepsModeLinkNoTempFile) {
     }
     EXPECT_EQ(entries, 2);
 }
+#endif
 
 }  // namespace
 }  // namespace tarnwick

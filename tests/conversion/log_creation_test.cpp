@@ -1,9 +1,11 @@
 #include "conversion/log_creation.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
+#endif
 
 #include <cstring>
 #include <filesystem>
@@ -244,6 +246,7 @@ TEST(LogCreation, LogThatCannotBeCreatedClosesProgress) {
               (std::vector<std::string>{"new", "max 1", kCreationCaption, "close"}));
 }
 
+#ifndef _WIN32  // /dev/full and sockets
 TEST(LogCreation, FullDiskClosesProgress) {
     test::TempDir dir;
     writeBytes(dir / "sp.adi", kExample + kExample);
@@ -272,6 +275,7 @@ TEST(LogCreation, UnopenableAdifWritesNothing) {
     EXPECT_FALSE(std::filesystem::exists(dir / "SP.LOG"));
     ::close(fd);
 }
+#endif
 
 TEST(LogCreation, ReadOnlyLogAndUnreadableAdif) {
     if (test::runningAsRoot()) {

@@ -194,6 +194,7 @@ TEST(LogSplitting, MissingOutputFolder) {
               (std::vector<std::string>{"new", "max 0", "caption Tworzę plik 0.TXT", "close"}));
 }
 
+#ifndef _WIN32  // a full disk is /dev/full
 TEST(LogSplitting, FailedPassKeepsEarlierFiles) {
     test::TempDir dir;
     writeBytes(dir / "SP.LOG",
@@ -214,6 +215,7 @@ TEST(LogSplitting, FailedPassKeepsEarlierFiles) {
     EXPECT_EQ(readBytes(dir / "D.TXT"), "old D");
     EXPECT_FALSE(std::filesystem::exists(dir / "E.TXT"));
 }
+#endif
 
 TEST(LogSplitting, ReadOnlyTxtFileAndUnwritableFolder) {
     if (test::runningAsRoot()) {

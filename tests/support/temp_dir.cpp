@@ -1,6 +1,12 @@
 #include "tests/support/temp_dir.h"
 
+#ifdef _WIN32
+#include <windows.h>
+
+#include <atomic>
+#else
 #include <unistd.h>
+#endif
 
 #include <fstream>
 #include <iterator>
@@ -11,11 +17,27 @@ namespace tarnwick::test {
 namespace fs = std::filesystem;
 
 TempDir::TempDir() {
+#ifdef _WIN32
+    // A name of this process that no folder has yet.
+    static std::atomic<unsigned> counter{0};
+    for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
+        const fs::path candidate =
+            fs::temp_directory_path() / ("tarnwick-" + std::to_string(GetCurrentProcessId()) +
+                                         "-" + std::to_string(counter++));
+        if (fs::create_directory(candidate)) {
+            path_ = candidate;
+        }
+    }
+    if (path_.empty()) {
+        throw std::runtime_error("no new temporary folder");
+    }
+#else
     std::string pattern = (fs::temp_directory_path() / "tarnwick-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) {
         throw std::runtime_error("mkdtemp failed");
     }
     path_ = pattern;
+#endif
 }
 
 TempDir::~TempDir() {
@@ -48,7 +70,11 @@ void writeBytes(const fs::path& file, std::string_view bytes) {
 }
 
 bool runningAsRoot() {
+#ifdef _WIN32
+    return false;  // the read-only attribute stops administrators too
+#else
     return ::geteuid() == 0;
+#endif
 }
 
 }  // namespace tarnwick::test
