@@ -7,6 +7,10 @@
 #include "conversion/byte_scan.h"
 #include "conversion/file_error.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 namespace tarnwick {
 
 namespace {
@@ -17,6 +21,20 @@ constexpr std::size_t kWriteBuffer = 1 << 16;
 std::filesystem::path pathFromUtf8(const std::string& text) {
 #ifdef _WIN32
     return std::filesystem::path(std::u8string(text.begin(), text.end()));
+#else
+    return std::filesystem::path(text);
+#endif
+}
+
+std::filesystem::path pathFromLocal8Bit(const std::string& text) {
+#ifdef _WIN32
+    // std::filesystem takes a narrow text byte by byte as Latin-1, whatever the code page.
+    const int size = static_cast<int>(text.size());
+    std::wstring wide(static_cast<std::size_t>(size), L'\0');
+    const int length =
+        size == 0 ? 0 : MultiByteToWideChar(CP_ACP, 0, text.data(), size, wide.data(), size);
+    wide.resize(static_cast<std::size_t>(length));
+    return std::filesystem::path(wide);
 #else
     return std::filesystem::path(text);
 #endif

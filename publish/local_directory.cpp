@@ -3,6 +3,10 @@
 #include <filesystem>
 #include <system_error>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 #include "conversion/file_error.h"
 #include "conversion/file_io.h"
 #include "publish/cp1250.h"
@@ -13,15 +17,22 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool isHidden(const fs::path& path) {
-    return path.filename().native().starts_with('.');
+#ifdef _WIN32
+// Hidden and system files are not listed, and read-only files are kept.
+bool isKept(const fs::path& path, fs::perms) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes == INVALID_FILE_ATTRIBUTES ||
+           (attributes &
+            (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_READONLY)) != 0;
 }
-
-// A file without any write permission is read-only, and read-only files are kept.
-bool isReadOnly(fs::perms perms) {
-    return (perms & (fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write)) ==
-           fs::perms::none;
+#else
+// Hidden files (names that begin with a dot) are not listed, and read-only files (without any
+// write permission) are kept.
+bool isKept(const fs::path& path, fs::perms perms) {
+    const auto anyWrite = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+    return path.filename().native().starts_with('.') || (perms & anyWrite) == fs::perms::none;
 }
+#endif
 
 // The log view's text as the lines of a text file: every line, the last one included, ends
 // with CR LF; an empty text stays empty.
@@ -48,7 +59,7 @@ std::string withCrLf(std::string_view text) {
 
 void clearLocalDirectory(const std::string& dirText) {
     std::error_code ec;
-    fs::current_path(dirText, ec);
+    fs::current_path(pathFromLocal8Bit(dirText), ec);
     if (ec) {
         throwFileError(dirText, ec.value());
     }
@@ -56,8 +67,7 @@ void clearLocalDirectory(const std::string& dirText) {
     for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
         std::error_code entryError;
         const fs::file_status status = it->status(entryError);
-        if (entryError || fs::is_directory(status) || isHidden(it->path()) ||
-            isReadOnly(status.permissions())) {
+        if (entryError || fs::is_directory(status) || isKept(it->path(), status.permissions())) {
             continue;
         }
         fs::remove(it->path(), entryError);  // a file that cannot go stays, unreported

@@ -111,7 +111,7 @@ UploadOutcome Upload::run(const UploadRequest& request) {
         try {
             client_.changeDir(request.remoteDir);
             log(" Zmiana katalogu na " + request.remoteDir);
-            if (!isExistingFile(request.localDir + txtFileName(kInitials[0]))) {
+            if (!isExistingFile(pathFromLocal8Bit(request.localDir + txtFileName(kInitials[0])))) {
                 view_.showNotice(kNoTxtFilesToUpload);
                 outcome = UploadOutcome::NoTxtFiles;
             } else {

@@ -121,7 +121,7 @@ TEST(IniFile, FailedWriteNamesTheFullPath) {
     fs::current_path(dir.path());
     IniFile relative("plain/Tarnwick.ini");
     EXPECT_EQ(writeError(relative, "a"),
-              "Unable to write to " + (dir.path() / "plain/Tarnwick.ini").string());
+              "Unable to write to " + (dir.path() / "plain" / "Tarnwick.ini").string());
     fs::current_path(saved);
 }
 

@@ -12,6 +12,7 @@
 #include <random>
 
 #include "conversion/file_error.h"
+#include "conversion/log_formats.h"
 #include "reference_creation.h"
 #include "tests/support/current_dir.h"
 #include "tests/support/recording_progress.h"
@@ -26,6 +27,16 @@ using test::writeBytes;
 
 const std::string kCreationCaption = "caption Tworzę plik źródłowy LOG - czekaj..";
 const std::string kExample = "<QSO_DATE:8>20091231 <BAND:3>20M <MODE:3>SSB <CALL:5>Q1ABC <EOR>\r\n";
+
+// The LOG file name made from an ADIF path in `dir`: on Windows the whole path in capitals,
+// elsewhere the folder as it is.
+std::string logNameIn(const std::filesystem::path& dir, const std::string& name) {
+#ifdef _WIN32
+    return toCapitals((dir / name).string());
+#else
+    return (dir / name).string();
+#endif
+}
 
 struct LogCase {
     const char* what;
@@ -166,7 +177,7 @@ TEST(LogCreation, ResultAndProgressCalls) {
     const LogCreationResult result =
         createLogFile((dir / "sp.adi").string(), test::recordingProgress(calls));
     EXPECT_EQ(result.outcome, LogCreationResult::Outcome::Created);
-    EXPECT_EQ(result.logFileName, (dir / "SP.LOG").string());
+    EXPECT_EQ(result.logFileName, logNameIn(dir.path(), "SP.LOG"));
     EXPECT_TRUE(result.setsEdit2);
     EXPECT_EQ(result.message, "Plik *.LOG utworzony, teraz go posortuj..");
     EXPECT_EQ(calls, (std::vector<std::string>{"new", "max 4", kCreationCaption, "show", "pos 2",
@@ -179,11 +190,12 @@ TEST(LogCreation, PathWithoutAdiLeavesEdit2) {
     writeBytes(dir / "sp.txt", kExample);
     const LogCreationResult result = createLogFile((dir / "sp.txt").string(), {});
     EXPECT_EQ(result.outcome, LogCreationResult::Outcome::Created);
-    EXPECT_EQ(result.logFileName, (dir / "SP.TXT.LOG").string());
+    EXPECT_EQ(result.logFileName, logNameIn(dir.path(), "SP.TXT.LOG"));
     EXPECT_FALSE(result.setsEdit2);
     EXPECT_TRUE(std::filesystem::exists(dir / "SP.TXT.LOG"));
 }
 
+#ifndef _WIN32  // the folder part keeps its case (Windows: windows_paths_test.cpp)
 TEST(LogCreation, LogFileNames) {
     const std::pair<std::string, std::string> cases[] = {
         {"/home/ham/Logs/sp9xyz.adi", "/home/ham/Logs/SP9XYZ.LOG"},
@@ -208,6 +220,7 @@ TEST(LogCreation, PathUsedAsTypedOnLinux) {
     EXPECT_EQ(result.logFileName, "Logs/SP.LOG");
     EXPECT_EQ(readBytes(dir / "Logs" / "SP.LOG"), " 2009-12-31  20  SSB  .Q1ABC\r\n");
 }
+#endif
 
 TEST(LogCreation, RefusalsTouchNothing) {
     test::TempDir dir;
@@ -242,7 +255,7 @@ TEST(LogCreation, LogThatCannotBeCreatedClosesProgress) {
     test::TempDir dir;
     writeBytes(dir / "sp.adi", kExample);
     std::filesystem::create_directory(dir / "SP.LOG");
-    EXPECT_EQ(expectFileError(dir / "sp.adi", dir / "SP.LOG", EISDIR),
+    EXPECT_EQ(expectFileError(dir / "sp.adi", logNameIn(dir.path(), "SP.LOG"), EISDIR),
               (std::vector<std::string>{"new", "max 1", kCreationCaption, "close"}));
 }
 
@@ -289,10 +302,12 @@ TEST(LogCreation, ReadOnlyLogAndUnreadableAdif) {
               (std::vector<std::string>{"new", "max 1", kCreationCaption, "close"}));
     EXPECT_EQ(readBytes(dir / "SP.LOG"), "kept");
 
+#ifndef _WIN32  // Windows has no mode that keeps the owner from reading
     writeBytes(dir / "my.adi", kExample);
     std::filesystem::permissions(dir / "my.adi", std::filesystem::perms::none);
     EXPECT_TRUE(expectFileError(dir / "my.adi", dir / "my.adi", EACCES).empty());
     EXPECT_FALSE(std::filesystem::exists(dir / "MY.LOG"));
+#endif
 }
 
 }  // namespace

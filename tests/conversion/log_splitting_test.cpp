@@ -229,10 +229,12 @@ TEST(LogSplitting, ReadOnlyTxtFileAndUnwritableFolder) {
     EXPECT_EQ(expectSplitError(log, log, dir.path(), dir / "0.TXT", EACCES).size(), 4u);
     EXPECT_EQ(readBytes(dir / "0.TXT"), "kept");
 
+#ifndef _WIN32  // Windows does not keep anyone from writing into a read-only folder
     std::filesystem::create_directory(dir / "out");
     std::filesystem::permissions(
         dir / "out", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
     expectSplitError(log, log, dir / "out", dir / "out" / "0.TXT", EACCES);
+#endif
 }
 
 TEST(LogSplitting, RunningTwiceGivesTheSameFiles) {

@@ -8,6 +8,7 @@
 #include <unistd.h>
 #endif
 
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
@@ -22,8 +23,8 @@ TempDir::TempDir() {
     static std::atomic<unsigned> counter{0};
     for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
         const fs::path candidate =
-            fs::temp_directory_path() / ("tarnwick-" + std::to_string(GetCurrentProcessId()) +
-                                         "-" + std::to_string(counter++));
+            fs::temp_directory_path() /
+            ("tarnwick-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(counter++));
         if (fs::create_directory(candidate)) {
             path_ = candidate;
         }
@@ -71,7 +72,20 @@ void writeBytes(const fs::path& file, std::string_view bytes) {
 
 bool runningAsRoot() {
 #ifdef _WIN32
-    return false;  // the read-only attribute stops administrators too
+    // Windows keeps everyone from writing a read-only file; Wine keeps the attribute as the file's
+    // mode, which does not stop a root user running it. A file made read-only tells.
+    static const bool writable = [] {
+        const TempDir dir;
+        const fs::path probe = dir.path() / "probe";
+        writeBytes(probe, "");
+        fs::permissions(probe, fs::perms::owner_read);
+        std::FILE* file = _wfopen(probe.c_str(), L"ab");
+        if (file != nullptr) {
+            std::fclose(file);
+        }
+        return file != nullptr;
+    }();
+    return writable;
 #else
     return ::geteuid() == 0;
 #endif

@@ -28,7 +28,8 @@ std::string readBytes(const std::filesystem::path& file);
 // Writes a file from the start (created or replaced); throws when it cannot.
 void writeBytes(const std::filesystem::path& file, std::string_view bytes);
 
-// True when the tests run with the rights of root, whom file modes do not stop.
+// True when the tests run with the rights of root, whom file modes do not stop (under Wine, a
+// root user whom the read-only attribute does not stop).
 bool runningAsRoot();
 
 }  // namespace tarnwick::test
