@@ -13,6 +13,7 @@ packages=(
     clang libclang-rt-dev
     time
     fonts-liberation fonts-dejavu-core
+    g++-mingw-w64-x86-64-posix wine64 wine locales  # the Windows build and its tests under Wine
 )
 
 missing=()
