@@ -17,22 +17,24 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// A file that the directory listing leaves out: on Windows a hidden or system file, elsewhere a
+// name that begins with a dot.
+bool isHidden(const fs::path& path) {
 #ifdef _WIN32
-// Hidden and system files are not listed, and read-only files are kept.
-bool isKept(const fs::path& path, fs::perms) {
     const DWORD attributes = GetFileAttributesW(path.c_str());
     return attributes == INVALID_FILE_ATTRIBUTES ||
-           (attributes &
-            (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_READONLY)) != 0;
-}
+           (attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0;
 #else
-// Hidden files (names that begin with a dot) are not listed, and read-only files (without any
-// write permission) are kept.
-bool isKept(const fs::path& path, fs::perms perms) {
-    const auto anyWrite = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
-    return path.filename().native().starts_with('.') || (perms & anyWrite) == fs::perms::none;
-}
+    return path.filename().native().starts_with('.');
 #endif
+}
+
+// A file without any write permission (on Windows: with the read-only attribute) is read-only,
+// and read-only files are kept.
+bool isReadOnly(fs::perms perms) {
+    return (perms & (fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write)) ==
+           fs::perms::none;
+}
 
 // The log view's text as the lines of a text file: every line, the last one included, ends
 // with CR LF; an empty text stays empty.
@@ -67,7 +69,8 @@ void clearLocalDirectory(const std::string& dirText) {
     for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
         std::error_code entryError;
         const fs::file_status status = it->status(entryError);
-        if (entryError || fs::is_directory(status) || isKept(it->path(), status.permissions())) {
+        if (entryError || fs::is_directory(status) || isHidden(it->path()) ||
+            isReadOnly(status.permissions())) {
             continue;
         }
         fs::remove(it->path(), entryError);  // a file that cannot go stays, unreported

@@ -16,20 +16,21 @@ wine="$(command -v wine || echo /usr/lib/wine/wine64)"
 wineserver="$(command -v wineserver || echo /usr/lib/wine/wineserver)"
 
 # Wine takes the ANSI code page from the locale: Polish gives 1250, as on a Polish Windows. The
-# locale must exist and be UTF-8, or Wine cannot name files outside ASCII.
+# locale must exist and be UTF-8, or Wine cannot name files outside ASCII; without it the tests
+# run under C.UTF-8 (code page 1252) and those that need 1250 are skipped.
 locale_name=pl_PL.UTF-8
-if ! locale -a 2>/dev/null | grep -qx 'pl_PL.utf8'; then
+if ! grep -qx 'pl_PL.utf8' <<<"$(locale -a 2>/dev/null)"; then
     sudo_cmd=()
     if [ "$(id -u)" -ne 0 ]; then
         sudo_cmd=(sudo)
     fi
-    "${sudo_cmd[@]}" localedef -i pl_PL -f UTF-8 "$locale_name" ||
-        echo "No $locale_name locale: the tests that need code page 1250 are skipped" >&2
+    "${sudo_cmd[@]}" localedef -i pl_PL -f UTF-8 "$locale_name" || locale_name=C.UTF-8
 fi
 
 # A new prefix in a temporary folder (in memory where it can be: Wine's file calls are many),
 # no display, no Mono or Gecko installer, no debugging output.
-prefix="$(mktemp -d "$([ -d /dev/shm ] && echo /dev/shm || echo "${TMPDIR:-/tmp}")/tarnwick-wine.XXXXXX")"
+temp_root="$([ -d /dev/shm ] && echo /dev/shm || echo "${TMPDIR:-/tmp}")"
+prefix="$(mktemp -d "$temp_root/tarnwick-wine.XXXXXX")"
 cleanup() {
     WINEPREFIX="$prefix" "$wineserver" -k 2>/dev/null || true
     rm -rf "$prefix"
