@@ -16,20 +16,12 @@ namespace tarnwick {
 namespace {
 
 namespace fs = std::filesystem;
+using test::namesIn;
 using test::readBytes;
 using test::writeBytes;
 
 const std::string kExample = "<QSO_DATE:8>20091231 <BAND:3>20M <MODE:3>SSB <CALL:5>Q1ABC <EOR>\r\n";
 const std::string kExampleLog = " 2009-12-31  20  SSB  .Q1ABC\r\n";
-
-// The names in `dir` as the file system keeps them.
-std::set<std::string> namesIn(const fs::path& dir) {
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir)) {
-        names.insert(entry.path().filename().string());
-    }
-    return names;
-}
 
 TEST(WindowsPaths, LogFileNameIsTheWholePathInCapitals) {
     const std::pair<std::string, std::string> cases[] = {

@@ -19,33 +19,26 @@ namespace tarnwick {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::set<std::wstring> namesIn(const fs::path& dir) {
-    std::set<std::wstring> names;
-    for (const auto& entry : fs::directory_iterator(dir)) {
-        names.insert(entry.path().filename().wstring());
-    }
-    return names;
-}
+using test::namesIn;
 
 TEST(WindowsLocalDirectory, ClearKeepsHiddenSystemReadOnlyFilesAndFolders) {
     const struct {
-        const wchar_t* name;
+        const char* name;
         DWORD attributes;
         bool kept;
     } files[] = {
-        {L"0.TXT", FILE_ATTRIBUTE_NORMAL, false},
-        {L"SP9XYZ.ADI", FILE_ATTRIBUTE_ARCHIVE, false},
-        {L"FTP.log", FILE_ATTRIBUTE_NORMAL, false},
-        {L"desktop.ini", FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM, true},
-        {L"ukryty.TXT", FILE_ATTRIBUTE_HIDDEN, true},
-        {L"systemowy.TXT", FILE_ATTRIBUTE_SYSTEM, true},
-        {L"tylko do odczytu.TXT", FILE_ATTRIBUTE_READONLY, true},
+        {"0.TXT", FILE_ATTRIBUTE_NORMAL, false},
+        {"SP9XYZ.ADI", FILE_ATTRIBUTE_ARCHIVE, false},
+        {"FTP.log", FILE_ATTRIBUTE_NORMAL, false},
+        {"desktop.ini", FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM, true},
+        {"ukryty.TXT", FILE_ATTRIBUTE_HIDDEN, true},
+        {"systemowy.TXT", FILE_ATTRIBUTE_SYSTEM, true},
+        {"tylko do odczytu.TXT", FILE_ATTRIBUTE_READONLY, true},
     };
     test::TempDir temp;
     const fs::path dir = temp / "stacja";
     fs::create_directories(dir / "archiwum");
-    std::set<std::wstring> kept = {L"archiwum"};
+    std::set<std::string> kept = {"archiwum"};
     for (const auto& f : files) {
         test::writeBytes(dir / f.name, "x");
         ASSERT_TRUE(SetFileAttributesW((dir / f.name).c_str(), f.attributes));

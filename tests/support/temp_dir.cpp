@@ -70,6 +70,15 @@ void writeBytes(const fs::path& file, std::string_view bytes) {
     }
 }
 
+std::set<std::string> namesIn(const fs::path& dir) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        const std::u8string name = entry.path().filename().u8string();
+        names.emplace(name.begin(), name.end());
+    }
+    return names;
+}
+
 bool runningAsRoot() {
 #ifdef _WIN32
     // Windows keeps everyone from writing a read-only file; Wine keeps the attribute as the file's
