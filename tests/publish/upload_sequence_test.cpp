@@ -40,7 +40,7 @@ struct Outcome {
     std::size_t stored = 0;
 };
 Outcome upload(const std::string& fault, const std::string& missing = "",
-           const std::string& separator = std::string(1, fs::path::preferred_separator)) {
+               const std::string& separator = std::string(1, fs::path::preferred_separator)) {
     test::TempDir dir;
     fs::create_directory(dir / "server");
     fs::create_directory(dir / "local");
@@ -59,10 +59,7 @@ Outcome upload(const std::string& fault, const std::string& missing = "",
     } catch (const std::runtime_error& e) {
         view.shown.push_back(std::string("error: ") + e.what());
     }
-    Outcome run{view.shown};
-    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir / "server")) {
-        ++run.stored;
-    }
+    Outcome run{view.shown, test::namesIn(dir / "server").size()};
     if (missing == "5.TXT") {  // the error names the missing file with its full path
         const std::string named = fileErrorMessage((dir / "local" / missing).string(), ENOENT);
         EXPECT_EQ(run.shown.back(), "error: " + named);
