@@ -16,7 +16,7 @@ namespace tarnwick {
 namespace {
 
 namespace fs = std::filesystem;
-using test::namesIn;
+using test::entryNamesIn;
 using test::readBytes;
 using test::writeBytes;
 
@@ -53,7 +53,7 @@ TEST(WindowsPaths, AdifFoundUnderAnyCaseLogCreatedInCapitals) {
     ASSERT_EQ(result.outcome, LogCreationResult::Outcome::Created);
     EXPECT_EQ(result.logFileName, toCapitals(utf8FromPath(folder / "SP9XYZ.LOG")));
     EXPECT_TRUE(result.setsEdit2);
-    EXPECT_EQ(namesIn(folder), (std::set<std::string>{"SP9XYZ.LOG", "my.txt", "sp9xyz.adi"}));
+    EXPECT_EQ(entryNamesIn(folder), (std::set<std::string>{"SP9XYZ.LOG", "my.txt", "sp9xyz.adi"}));
     EXPECT_EQ(readBytes(folder / "SP9XYZ.LOG"), kExampleLog);
 
     // A path without ".ADI": the LOG name is the whole path and ".LOG", and Edit2 keeps its text.
@@ -77,7 +77,7 @@ TEST(WindowsPaths, RelativeNamesAndTxtFilesInTheCurrentDirectory) {
     const LogCreationResult created = createLogFile("sp9xyz.adi", {});
     EXPECT_EQ(created.logFileName, "SP9XYZ.LOG");
     splitLogFile(created.logFileName, "sp9xyz.adi", fs::current_path(), {});
-    EXPECT_EQ(namesIn(dir / "stacja").size(), 2u + kInitials.size());
+    EXPECT_EQ(entryNamesIn(dir / "stacja").size(), 2u + kInitials.size());
     EXPECT_EQ(readBytes(dir / "stacja" / "Q.TXT"), " 2009-12-31  20  SSB  Q1ABC");
     EXPECT_EQ(readBytes(dir / "stacja" / "A.TXT"), "");
 }

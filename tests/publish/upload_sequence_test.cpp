@@ -59,7 +59,7 @@ Outcome upload(const std::string& fault, const std::string& missing = "",
     } catch (const std::runtime_error& e) {
         view.shown.push_back(std::string("error: ") + e.what());
     }
-    Outcome run{view.shown, test::namesIn(dir / "server").size()};
+    Outcome run{view.shown, test::entryNamesIn(dir / "server").size()};
     if (missing == "5.TXT") {  // the error names the missing file with its full path
         const std::string named = fileErrorMessage((dir / "local" / missing).string(), ENOENT);
         EXPECT_EQ(run.shown.back(), "error: " + named);

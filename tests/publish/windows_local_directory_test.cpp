@@ -19,7 +19,7 @@ namespace tarnwick {
 namespace {
 
 namespace fs = std::filesystem;
-using test::namesIn;
+using test::entryNamesIn;
 
 TEST(WindowsLocalDirectory, ClearKeepsHiddenSystemReadOnlyFilesAndFolders) {
     const struct {
@@ -50,7 +50,7 @@ TEST(WindowsLocalDirectory, ClearKeepsHiddenSystemReadOnlyFilesAndFolders) {
     clearLocalDirectory(dir.string() + "\\");
     EXPECT_TRUE(fs::equivalent(fs::current_path(), dir));
     fs::current_path(saved);
-    EXPECT_EQ(namesIn(dir), kept);
+    EXPECT_EQ(entryNamesIn(dir), kept);
 }
 
 // "Łódź" in Windows-1250; the ANSI code page is 1250 when Wine runs with LC_ALL=pl_PL.
@@ -76,7 +76,7 @@ TEST(WindowsLocalDirectory, DirectoryInTheAnsiCodePage) {
     Upload upload(client, view);
     EXPECT_EQ(upload.run({"ftp.example.pl", "/logi", localDir, "sp9xyz", "tajne", "1"}),
               UploadOutcome::Completed);
-    EXPECT_EQ(namesIn(temp / "server").size(), kInitials.size());
+    EXPECT_EQ(entryNamesIn(temp / "server").size(), kInitials.size());
 
     const fs::path saved = fs::current_path();
     clearLocalDirectory(localDir);

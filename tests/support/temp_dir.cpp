@@ -70,7 +70,7 @@ void writeBytes(const fs::path& file, std::string_view bytes) {
     }
 }
 
-std::set<std::string> namesIn(const fs::path& dir) {
+std::set<std::string> entryNamesIn(const fs::path& dir) {
     std::set<std::string> names;
     for (const auto& entry : fs::directory_iterator(dir)) {
         const std::u8string name = entry.path().filename().u8string();

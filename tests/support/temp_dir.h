@@ -30,7 +30,7 @@ std::string readBytes(const std::filesystem::path& file);
 void writeBytes(const std::filesystem::path& file, std::string_view bytes);
 
 // The names of the entries of `dir` (UTF-8), as the file system keeps them.
-std::set<std::string> namesIn(const std::filesystem::path& dir);
+std::set<std::string> entryNamesIn(const std::filesystem::path& dir);
 
 // True when the tests run with the rights of root, whom file modes do not stop (under Wine, a
 // root user whom the read-only attribute does not stop).
