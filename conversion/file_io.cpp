@@ -8,6 +8,10 @@
 #include "conversion/file_error.h"
 #include "conversion/log_formats.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 namespace tarnwick {
 
 namespace {
@@ -18,6 +22,20 @@ constexpr std::size_t kWriteBuffer = 1 << 16;
 std::filesystem::path pathFromUtf8(const std::string& text) {
 #ifdef _WIN32
     return std::filesystem::path(std::u8string(text.begin(), text.end()));
+#else
+    return std::filesystem::path(text);
+#endif
+}
+
+std::filesystem::path pathFromLocal8Bit(const std::string& text) {
+#ifdef _WIN32
+    // std::filesystem takes a narrow text byte by byte as Latin-1, whatever the code page.
+    const int size = static_cast<int>(text.size());
+    std::wstring wide(static_cast<std::size_t>(size), L'\0');
+    const int length =
+        size == 0 ? 0 : MultiByteToWideChar(CP_ACP, 0, text.data(), size, wide.data(), size);
+    wide.resize(static_cast<std::size_t>(length));
+    return std::filesystem::path(wide);
 #else
     return std::filesystem::path(text);
 #endif
@@ -40,13 +58,15 @@ FileHandle openFile(const std::filesystem::path& path, const char* mode) {
 #else
     FileHandle file(std::fopen(path.c_str(), mode));
 #endif
-    if (file == nullptr) {
-        throwFileError(utf8FromPath(path), errno != 0 ? errno : EIO);
-    }
+    const int openError = errno != 0 ? errno : EIO;
     std::error_code error;
     if (std::filesystem::is_directory(path, error)) {
-        // A folder opens for reading on some systems, but holds no text.
+        // A folder opens for reading on some systems, but holds no text; Windows refuses to
+        // open one with "Permission denied".
         throwFileError(utf8FromPath(path), EISDIR);
+    }
+    if (file == nullptr) {
+        throwFileError(utf8FromPath(path), openError);
     }
     return file;
 }

@@ -12,6 +12,10 @@ namespace tarnwick {
 // A path from a UTF-8 text as the user typed it.
 std::filesystem::path pathFromUtf8(const std::string& text);
 
+// A path from a text in the system's 8-bit encoding, as Tarnwick.ini holds the local directory:
+// its bytes elsewhere, the ANSI code page on Windows.
+std::filesystem::path pathFromLocal8Bit(const std::string& text);
+
 // The UTF-8 text of a path, for messages.
 std::string utf8FromPath(const std::filesystem::path& path);
 

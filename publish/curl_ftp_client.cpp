@@ -321,7 +321,8 @@ void CurlFtpClient::put(const std::string& localPath, const std::string& remoteN
         throw std::runtime_error("Not connected");
     }
     std::error_code ignored;
-    const std::string fullPath = std::filesystem::absolute(localPath, ignored).string();
+    const std::string fullPath =
+        utf8FromPath(std::filesystem::absolute(pathFromLocal8Bit(localPath), ignored));
     const FileHandle file(std::fopen(localPath.c_str(), "rb"));
     if (!file) {
         throwFileError(fullPath, errno);

@@ -3,6 +3,10 @@
 #include <filesystem>
 #include <system_error>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 #include "conversion/file_error.h"
 #include "conversion/file_io.h"
 #include "publish/cp1250.h"
@@ -13,11 +17,20 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// A file that the directory listing leaves out: on Windows a hidden or system file, elsewhere a
+// name that begins with a dot.
 bool isHidden(const fs::path& path) {
+#ifdef _WIN32
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes == INVALID_FILE_ATTRIBUTES ||
+           (attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0;
+#else
     return path.filename().native().starts_with('.');
+#endif
 }
 
-// A file without any write permission is read-only, and read-only files are kept.
+// A file without any write permission (on Windows: with the read-only attribute) is read-only,
+// and read-only files are kept.
 bool isReadOnly(fs::perms perms) {
     return (perms & (fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write)) ==
            fs::perms::none;
@@ -48,7 +61,7 @@ std::string withCrLf(std::string_view text) {
 
 void clearLocalDirectory(const std::string& dirText) {
     std::error_code ec;
-    fs::current_path(dirText, ec);
+    fs::current_path(pathFromLocal8Bit(dirText), ec);
     if (ec) {
         throwFileError(dirText, ec.value());
     }

@@ -8,9 +8,10 @@ inline constexpr const char* kLocalDirectoryCleared =
     "Wszystkie pliki w katalogu lokalnym skasowane !!!";
 inline constexpr const char* kUploadLogFileName = "FTP.log";
 
-// The clearing command of the upload window: makes `dirText` (with or without a trailing
-// separator) the current directory, then deletes every file in it but hidden ones (names that
-// begin with a dot) and subdirectories; a file that cannot be deleted stays, unreported.
+// The clearing command of the upload window: makes `dirText` (8-bit text, see pathFromLocal8Bit;
+// with or without a trailing separator) the current directory, then deletes every file in it
+// but hidden ones (on Windows hidden and system files, elsewhere names that begin with a dot)
+// and subdirectories; a file that cannot be deleted stays, unreported.
 // Throws a file error when the directory does not exist or cannot be entered.
 void clearLocalDirectory(const std::string& dirText);
 

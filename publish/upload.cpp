@@ -9,19 +9,42 @@
 #include "conversion/log_formats.h"
 #include "publish/cp1250.h"
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+
+#include <cstdio>
+#include <iterator>
+#else
 #include <langinfo.h>
 #endif
 
 namespace tarnwick {
 
+#ifdef _WIN32
+
+std::string uploadTimeStamp() {
+    // The time of day in the long time format of the user's regional settings.
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    wchar_t time[80];
+    const int timeLength =
+        GetTimeFormatEx(LOCALE_NAME_USER_DEFAULT, 0, &now, nullptr, time, std::size(time));
+    char stamp[256];
+    int length =
+        std::snprintf(stamp, sizeof stamp, "%04u-%02u-%02u ", now.wYear, now.wMonth, now.wDay);
+    if (timeLength > 1) {
+        length += WideCharToMultiByte(CP_UTF8, 0, time, timeLength - 1, stamp + length,
+                                      static_cast<int>(sizeof stamp) - length, nullptr, nullptr);
+    }
+    return std::string(stamp, static_cast<std::size_t>(length));
+}
+
+#else
+
 namespace {
 
 // The locale's time of day with seconds and without a time-zone name.
 std::string timeOfDayFormat() {
-#ifdef _WIN32
-    return "%X";
-#else
     std::string format = nl_langinfo(T_FMT);
     for (const char* zone : {" %Z", "%Z ", "%Z", " %z", "%z ", "%z"}) {
         for (auto at = format.find(zone); at != std::string::npos; at = format.find(zone)) {
@@ -32,7 +55,6 @@ std::string timeOfDayFormat() {
                             format.find("%T") != std::string::npos ||
                             format.find("%r") != std::string::npos;
     return hasSeconds ? format : "%H:%M:%S";
-#endif
 }
 
 }  // namespace
@@ -40,16 +62,14 @@ std::string timeOfDayFormat() {
 std::string uploadTimeStamp() {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
-#ifdef _WIN32
-    localtime_s(&local, &now);
-#else
     localtime_r(&now, &local);
-#endif
     char buffer[128];
     const std::string format = "%Y-%m-%d " + timeOfDayFormat();
     const std::size_t length = std::strftime(buffer, sizeof buffer, format.c_str(), &local);
     return std::string(buffer, length);
 }
+
+#endif
 
 bool requiredFieldsFilled(const UploadRequest& request) {
     return !request.password.empty() && !request.user.empty() && !request.host.empty() &&
@@ -112,7 +132,7 @@ UploadOutcome Upload::run(const UploadRequest& request) {
         try {
             client_.changeDir(request.remoteDir);
             log(" Zmiana katalogu na " + settingShown(request.remoteDir));
-            if (!isExistingFile(request.localDir + txtFileName(kInitials[0]))) {
+            if (!isExistingFile(pathFromLocal8Bit(request.localDir + txtFileName(kInitials[0])))) {
                 view_.showNotice(kNoTxtFilesToUpload);
                 outcome = UploadOutcome::NoTxtFiles;
             } else {

@@ -27,3 +27,6 @@ rm -rf "$fuzz_corpus"
 
 cd "$here/build"
 QT_QPA_PLATFORM=offscreen ctest --output-on-failure --timeout 600 -j "$(nproc)"
+
+# The Qt-free core and its tests built for Windows with MinGW-w64 and run under Wine.
+"$here/scripts/test-windows.sh"

@@ -172,7 +172,7 @@ TEST(IniFile, FailedWriteNamesTheFullPath) {
     fs::current_path(dir.path());
     IniFile relative("plain/Tarnwick.ini");
     EXPECT_EQ(writeError(relative, "a"),
-              "Unable to write to " + (dir.path() / "plain/Tarnwick.ini").string());
+              "Unable to write to " + (dir.path() / "plain" / "Tarnwick.ini").string());
     fs::current_path(saved);
 }
 
@@ -198,6 +198,7 @@ TEST(IniFile, LineBreakInValueIsRefused) {
     EXPECT_EQ(readBytes(path), "[Host]\r\nAdres1=a\r\n");
 }
 
+#ifndef _WIN32  // modes and symbolic links
 TEST(IniFile, ReplaceKeepsModeLinkNoTempFile) {
     TempDir dir;
     const fs::path real = dir.path() / "real.ini";
@@ -220,6 +221,7 @@ TEST(IniFile, ReplaceKeepsModeLinkNoTempFile) {
     }
     EXPECT_EQ(entries, 2);
 }
+#endif
 
 }  // namespace
 }  // namespace tarnwick

@@ -1,9 +1,11 @@
 #include "conversion/log_creation.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
+#endif
 
 #include <cstring>
 #include <filesystem>
@@ -26,6 +28,16 @@ using test::writeBytes;
 
 const std::string kCreationCaption = "caption Tworzę plik źródłowy LOG - czekaj..";
 const std::string kExample = "<QSO_DATE:8>20091231 <BAND:3>20M <MODE:3>SSB <CALL:5>Q1ABC <EOR>\r\n";
+
+// The LOG file name made from an ADIF path in `dir`: on Windows the whole path in capitals,
+// elsewhere the folder as it is.
+std::string logNameIn(const std::filesystem::path& dir, const std::string& name) {
+#ifdef _WIN32
+    return toCapitals((dir / name).string());
+#else
+    return (dir / name).string();
+#endif
+}
 
 struct LogCase {
     const char* what;
@@ -173,7 +185,7 @@ TEST(LogCreation, ResultAndProgressCalls) {
     const LogCreationResult result =
         createLogFile((dir / "sp.adi").string(), test::recordingProgress(calls));
     EXPECT_EQ(result.outcome, LogCreationResult::Outcome::Created);
-    EXPECT_EQ(result.logFileName, (dir / "SP.LOG").string());
+    EXPECT_EQ(result.logFileName, logNameIn(dir.path(), "SP.LOG"));
     EXPECT_TRUE(result.setsEdit2);
     EXPECT_EQ(result.message, "Plik *.LOG utworzony, teraz go posortuj..");
     EXPECT_EQ(calls, (std::vector<std::string>{"new", "max 4", kCreationCaption, "show", "pos 2",
@@ -186,11 +198,12 @@ TEST(LogCreation, PathWithoutAdiLeavesEdit2) {
     writeBytes(dir / "sp.txt", kExample);
     const LogCreationResult result = createLogFile((dir / "sp.txt").string(), {});
     EXPECT_EQ(result.outcome, LogCreationResult::Outcome::Created);
-    EXPECT_EQ(result.logFileName, (dir / "SP.TXT.LOG").string());
+    EXPECT_EQ(result.logFileName, logNameIn(dir.path(), "SP.TXT.LOG"));
     EXPECT_FALSE(result.setsEdit2);
     EXPECT_TRUE(std::filesystem::exists(dir / "SP.TXT.LOG"));
 }
 
+#ifndef _WIN32  // the folder part keeps its case (Windows: windows_paths_test.cpp)
 TEST(LogCreation, LogFileNames) {
     const std::pair<std::string, std::string> cases[] = {
         {"/home/ham/Logs/sp9xyz.adi", "/home/ham/Logs/SP9XYZ.LOG"},
@@ -247,6 +260,7 @@ TEST(LogCreation, AdifNameInAnyCase) {
         EXPECT_EQ(refused.message, "Plik \"" + typed + "\" nie znaleziony!");
     }
 }
+#endif
 
 TEST(LogCreation, RefusalsTouchNothing) {
     test::TempDir dir;
@@ -281,10 +295,11 @@ TEST(LogCreation, LogThatCannotBeCreatedClosesProgress) {
     test::TempDir dir;
     writeBytes(dir / "sp.adi", kExample);
     std::filesystem::create_directory(dir / "SP.LOG");
-    EXPECT_EQ(expectFileError(dir / "sp.adi", dir / "SP.LOG", EISDIR),
+    EXPECT_EQ(expectFileError(dir / "sp.adi", logNameIn(dir.path(), "SP.LOG"), EISDIR),
               (std::vector<std::string>{"new", "max 1", kCreationCaption, "close"}));
 }
 
+#ifndef _WIN32  // /dev/full and sockets
 TEST(LogCreation, FullDiskClosesProgress) {
     test::TempDir dir;
     writeBytes(dir / "sp.adi", kExample + kExample);
@@ -313,6 +328,7 @@ TEST(LogCreation, UnopenableAdifWritesNothing) {
     EXPECT_FALSE(std::filesystem::exists(dir / "SP.LOG"));
     ::close(fd);
 }
+#endif
 
 TEST(LogCreation, ReadOnlyLogAndUnreadableAdif) {
     if (test::runningAsRoot()) {
@@ -326,10 +342,12 @@ TEST(LogCreation, ReadOnlyLogAndUnreadableAdif) {
               (std::vector<std::string>{"new", "max 1", kCreationCaption, "close"}));
     EXPECT_EQ(readBytes(dir / "SP.LOG"), "kept");
 
+#ifndef _WIN32  // Windows has no mode that keeps the owner from reading
     writeBytes(dir / "my.adi", kExample);
     std::filesystem::permissions(dir / "my.adi", std::filesystem::perms::none);
     EXPECT_TRUE(expectFileError(dir / "my.adi", dir / "my.adi", EACCES).empty());
     EXPECT_FALSE(std::filesystem::exists(dir / "MY.LOG"));
+#endif
 }
 
 // A log as WSJT-X writes it: one record a line, tags in lower case, FT4 as MFSK with a submode.

@@ -194,6 +194,7 @@ TEST(LogSplitting, MissingOutputFolder) {
               (std::vector<std::string>{"new", "max 0", "caption Tworzę plik 0.TXT", "close"}));
 }
 
+#ifndef _WIN32  // a full disk is /dev/full
 TEST(LogSplitting, FailedPassKeepsEarlierFiles) {
     test::TempDir dir;
     writeBytes(dir / "SP.LOG",
@@ -214,6 +215,7 @@ TEST(LogSplitting, FailedPassKeepsEarlierFiles) {
     EXPECT_EQ(readBytes(dir / "D.TXT"), "old D");
     EXPECT_FALSE(std::filesystem::exists(dir / "E.TXT"));
 }
+#endif
 
 TEST(LogSplitting, ReadOnlyTxtFileAndUnwritableFolder) {
     if (test::runningAsRoot()) {
@@ -227,10 +229,12 @@ TEST(LogSplitting, ReadOnlyTxtFileAndUnwritableFolder) {
     EXPECT_EQ(expectSplitError(log, log, dir.path(), dir / "0.TXT", EACCES).size(), 4u);
     EXPECT_EQ(readBytes(dir / "0.TXT"), "kept");
 
+#ifndef _WIN32  // Windows does not keep anyone from writing into a read-only folder
     std::filesystem::create_directory(dir / "out");
     std::filesystem::permissions(
         dir / "out", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
     expectSplitError(log, log, dir / "out", dir / "out" / "0.TXT", EACCES);
+#endif
 }
 
 TEST(LogSplitting, RunningTwiceGivesTheSameFiles) {

@@ -10,30 +10,15 @@
 
 #include "conversion/log_formats.h"
 #include "tests/publish/ftp_fixture.h"
+#include "tests/publish/recording_view.h"
 
 namespace tarnwick {
 namespace {
 
 using test::readBytes;
+using test::RecordingView;
 using test::writeBytes;
 using Lines = std::vector<std::string>;
-
-// Records what the upload shows: event texts of log lines (time stamp checked and removed),
-// notices as "notice: <text>", and the showing of the clearing button as "button".
-class RecordingView : public UploadView {
-  public:
-    void clearLog() override { shown.clear(); }
-    void appendLogLine(const std::string& line) override {
-        static const std::regex stamp(R"(^\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2}( .*)$)");
-        std::smatch match;
-        EXPECT_TRUE(std::regex_match(line, match, stamp)) << line;
-        shown.push_back(match[1]);
-    }
-    void showNotice(const std::string& text) override { shown.push_back("notice: " + text); }
-    void showClearButton() override { shown.push_back("button"); }
-
-    Lines shown;
-};
 
 Lines completeUploadLog(const std::string& remoteDir) {
     Lines lines = {" Start..", " Zmiana katalogu na " + remoteDir};

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -28,7 +29,11 @@ std::string readBytes(const std::filesystem::path& file);
 // Writes a file from the start (created or replaced); throws when it cannot.
 void writeBytes(const std::filesystem::path& file, std::string_view bytes);
 
-// True when the tests run with the rights of root, whom file modes do not stop.
+// The names of the entries of `dir` (UTF-8), as the file system keeps them.
+std::set<std::string> entryNamesIn(const std::filesystem::path& dir);
+
+// True when the tests run with the rights of root, whom file modes do not stop (under Wine, a
+// root user whom the read-only attribute does not stop).
 bool runningAsRoot();
 
 }  // namespace tarnwick::test

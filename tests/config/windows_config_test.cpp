@@ -1,0 +1,111 @@
+// Tarnwick.ini on Windows: where it lies, how its values read as Windows reads them in the ANSI
+// code page, and how it is replaced.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <filesystem>
+#include <string>
+
+#include "config/configuration.h"
+#include "config/executable_dir.h"
+#include "config/ini_file.h"
+#include "tests/support/current_dir.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/thrown.h"
+
+namespace tarnwick {
+namespace {
+
+namespace fs = std::filesystem;
+using test::readBytes;
+using test::TempDir;
+using test::writeBytes;
+
+TEST(WindowsConfig, FileBesideTheExecutableWhateverTheCurrentDirectory) {
+    TempDir elsewhere;
+    test::CurrentDir cwd(elsewhere.path());
+    const fs::path dir = executableDir();
+    EXPECT_TRUE(fs::exists(dir / "config_windows_tests.exe")) << dir.string();
+    const std::wstring full = configFilePath(dir).wstring();
+    EXPECT_EQ(full.substr(1, 2), L":\\") << dir.string();
+    EXPECT_TRUE(full.ends_with(L"\\Tarnwick.ini")) << dir.string();
+}
+
+// The value Windows' own reader gives (2048 characters of buffer, as the program uses).
+std::string windowsReads(const fs::path& file, const char* section, const char* key) {
+    char buffer[2048];
+    const DWORD length =
+        GetPrivateProfileStringA(section, key, "", buffer, sizeof buffer, file.string().c_str());
+    return std::string(buffer, length);
+}
+
+// Values in the ANSI code page (Windows-1250 on a Polish Windows: "Łódź" is A3 F3 64 9F) read
+// back byte for byte, as GetPrivateProfileStringA reads them.
+TEST(WindowsConfig, ValuesReadAsWindowsReadsThem) {
+    const struct {
+        const char* what;
+        std::string file;
+        const char* section;
+        const char* key;
+        std::string value;
+    } cases[] = {
+        {"Windows-1250 value",
+         "[Katalog lokalny]\r\nLokalny1=C:\\\xA3\xF3"
+         "d\x9F\\\r\n",
+         "Katalog lokalny", "Lokalny1",
+         "C:\\\xA3\xF3"
+         "d\x9F\\"},
+        {"names in any case, LF ends", "[katalog ftp]\nKATALOG2=/logi\n", "Katalog FTP", "Katalog2",
+         "/logi"},
+        {"missing key", "[Host]\r\nAdres2=x\r\n", "Host", "Adres1", ""},
+        {"empty value", "[Host]\r\nAdres1=\r\n", "Host", "Adres1", ""},
+        {"3000 characters", "[Host]\r\nAdres1=" + std::string(3000, 'x') + "\r\n", "Host", "Adres1",
+         std::string(2047, 'x')},
+    };
+    TempDir dir;
+    const fs::path path = dir / "Tarnwick.ini";
+    for (const auto& c : cases) {
+        writeBytes(path, c.file);
+        EXPECT_EQ(IniFile(path).readString(c.section, c.key, ""), c.value) << c.what;
+        EXPECT_EQ(windowsReads(path, c.section, c.key), c.value) << c.what;
+    }
+
+    // What the configuration writes, Windows reads.
+    ConfigValues values;
+    values[slotKeyIndex(SlotRow::LocalDir, 2)] =
+        "C:\\\xA3\xF3"
+        "d\x9F\\";
+    values[slotKeyIndex(SlotRow::AdifPath, 4)] = "C:\\logi\\sp9xyz.adi";
+    saveConfiguration(dir.path(), values);
+    EXPECT_EQ(windowsReads(path, "Katalog lokalny", "Lokalny2"),
+              "C:\\\xA3\xF3"
+              "d\x9F\\");
+    EXPECT_EQ(windowsReads(path, "Sciezka ADIF", "ADIF4"), "C:\\logi\\sp9xyz.adi");
+}
+
+// A save replaces the whole file at once: a file it may not write keeps every byte and no new
+// file is left beside it; a hidden file stays hidden.
+TEST(WindowsConfig, ReadOnlyFileRefusedHiddenFileKeptHidden) {
+    TempDir dir;
+    const fs::path path = configFilePath(dir.path());
+    const std::string before = "[Host]\r\nAdres1=old\r\n";
+    writeBytes(path, before);
+    SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_READONLY);
+    IniFile ini(path);
+    EXPECT_EQ(test::thrownMessage([&] { ini.writeString("Host", "Adres1", "new"); }),
+              "Unable to write to " + path.string());
+    EXPECT_EQ(readBytes(path), before);
+
+    SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_HIDDEN);
+    ini.writeString("Host", "Adres1", "new");
+    EXPECT_EQ(readBytes(path), "[Host]\r\nAdres1=new\r\n");
+    EXPECT_NE(GetFileAttributesW(path.c_str()) & FILE_ATTRIBUTE_HIDDEN, 0u);
+    int entries = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir.path())) {
+        ++entries;
+    }
+    EXPECT_EQ(entries, 1);
+}
+
+}  // namespace
+}  // namespace tarnwick
