@@ -18,17 +18,6 @@ fs::path& configDirOverride() {
     return dir;
 }
 
-// Both folders compared after links and dots are resolved; a path that cannot be resolved is
-// compared as written.
-bool sameFolder(const fs::path& a, const fs::path& b) {
-    const auto resolved = [](const fs::path& path) {
-        std::error_code error;
-        fs::path canonical = fs::weakly_canonical(path, error);
-        return error ? path.lexically_normal() : canonical;
-    };
-    return resolved(a) == resolved(b);
-}
-
 std::string environment(const char* name) {
     const char* value = std::getenv(name);
     return value != nullptr ? value : "";
@@ -44,6 +33,18 @@ PlacesInput runningInput() {
     };
 }
 
+#ifndef _WIN32
+// Both folders compared after links and dots are resolved; a path that cannot be resolved is
+// compared as written.
+bool sameFolder(const fs::path& a, const fs::path& b) {
+    const auto resolved = [](const fs::path& path) {
+        std::error_code error;
+        fs::path canonical = fs::weakly_canonical(path, error);
+        return error ? path.lexically_normal() : canonical;
+    };
+    return resolved(a) == resolved(b);
+}
+
 fs::path userConfigDir(const PlacesInput& input) {
     const fs::path xdg = input.xdgConfigHome;
     if (xdg.is_absolute()) {
@@ -54,15 +55,21 @@ fs::path userConfigDir(const PlacesInput& input) {
     }
     return input.executableDir;  // nowhere else to go: the start-up check reports the failure
 }
+#endif
 }  // namespace
 
 ProgramPlaces programPlaces(const PlacesInput& input) {
+#ifdef _WIN32
+    // A Windows program keeps both beside its executable wherever it was installed.
+    return {input.executableDir, input.executableDir};
+#else
     if (!sameFolder(input.executableDir, input.installBinDir)) {
         return {input.executableDir, input.executableDir};
     }
     std::error_code error;
     const bool iniBeside = fs::is_regular_file(configFilePath(input.executableDir), error);
     return {iniBeside ? input.executableDir : userConfigDir(input), input.installDocDir};
+#endif
 }
 
 fs::path configDir() {

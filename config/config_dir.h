@@ -25,6 +25,7 @@ struct PlacesInput {
 // executable. An installed program, whose folder a user cannot write, keeps "Tarnwick.ini" in
 // $XDG_CONFIG_HOME/tarnwick (an absolute XDG_CONFIG_HOME only, else ~/.config/tarnwick) unless
 // a Tarnwick.ini already stands beside it, and its help in the installed documentation folder.
+// On Windows both stay beside the executable wherever it is.
 ProgramPlaces programPlaces(const PlacesInput& input);
 
 // The folder that holds "Tarnwick.ini" for this run (programPlaces() on the running

@@ -45,7 +45,11 @@ unset DISPLAY WAYLAND_DISPLAY
 # each; the code is the same on every system, and the Linux run makes them).
 gtest_filter='-LogCreation.RandomAdifMatchesPlainRecordLoop:LogSplitting.RandomLogsMatchPassByPassSplit'
 
-# Each executable whole; GoogleTest's own summary lines ("[  PASSED  ] 12 tests.") are summed.
+# Each executable whole; GoogleTest's own summary lines ("[  PASSED  ] 12 tests.") are summed,
+# and in its brief output each failed test is one line "[  FAILED  ] Suite.Name (12 ms)".
+failures() {
+    grep -c '^\[  FAILED  \] .* ([0-9]* ms)$' <<<"$1" || true
+}
 count() {
     local n
     n="$(sed -n "s/^\[  $1 *\] \([0-9]*\) tests\{0,1\}[,.].*/\1/p" <<<"$2" | head -n 1)"
@@ -57,7 +61,7 @@ while IFS= read -r exe; do
     output="$("$wine" "$exe" --gtest_brief=1 --gtest_filter="$gtest_filter" 2>&1)" && status=0 || status=$?
     passed=$((passed + $(count PASSED "$output")))
     skipped=$((skipped + $(count SKIPPED "$output")))
-    failed=$((failed + $(count FAILED "$output")))
+    failed=$((failed + $(failures "$output")))
     if [ "$status" -ne 0 ]; then
         broken+=("$(basename "$exe")")
         echo "$output"

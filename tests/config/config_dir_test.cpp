@@ -56,7 +56,15 @@ TEST_P(ProgramPlacesTest, DecidesConfigAndHelpFolders) {
          {"usr/bin", "usr/lib", "usr/share/doc/tarnwick", "build/bin", "opt/tw"}) {
         fs::create_directories(root / dir);
     }
+#ifdef _WIN32
+    // A Windows program keeps both beside its executable wherever it was put.
+    const std::string expectedConfigDir = c.executableDir;
+    const std::string expectedHelpDir = c.executableDir;
+#else
     fs::create_directory_symlink("usr/bin", root / "bin");
+    const std::string expectedConfigDir = c.configDir;
+    const std::string expectedHelpDir = c.helpDir;
+#endif
     const std::string besides = c.besideExecutable;
     if (besides == "file") {
         writeBytes(root / c.executableDir / "Tarnwick.ini", "");
@@ -74,8 +82,8 @@ TEST_P(ProgramPlacesTest, DecidesConfigAndHelpFolders) {
         .xdgConfigHome = atRoot(c.xdgConfigHome),
         .home = atRoot(c.home),
     });
-    EXPECT_EQ(places.configDir.lexically_normal(), (root / c.configDir).lexically_normal());
-    EXPECT_EQ(places.helpDir.lexically_normal(), (root / c.helpDir).lexically_normal());
+    EXPECT_EQ(places.configDir.lexically_normal(), (root / expectedConfigDir).lexically_normal());
+    EXPECT_EQ(places.helpDir.lexically_normal(), (root / expectedHelpDir).lexically_normal());
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ProgramPlacesTest, testing::ValuesIn(kCases),
