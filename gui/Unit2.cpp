@@ -22,10 +22,15 @@ void TFormPasek::setMaximum(int maximum) {
     ui_->ProgressBar1->setMaximum(std::max(maximum_, 1));
     position_ = std::min(position_, maximum_);
     drawnWidth_ = -1;
+    nextLook_ = 0;
 }
 
 void TFormPasek::setPosition(int position) {
-    position_ = std::clamp(position, 0, maximum_);
+    const int clamped = std::clamp(position, 0, maximum_);
+    if (clamped < position_) {
+        nextLook_ = 0;
+    }
+    position_ = clamped;
 }
 
 int TFormPasek::filledWidth(int position) const {
@@ -36,14 +41,27 @@ int TFormPasek::filledWidth(int position) const {
                             maximum_);
 }
 
+// The smallest position whose filled width is at least `width` (maximum_ + 1 when there is none).
+int TFormPasek::firstPositionOfWidth(int width) const {
+    const long long barWidth = ui_->ProgressBar1->width();
+    if (barWidth <= 0 || width > barWidth) {
+        return maximum_ + 1;
+    }
+    return static_cast<int>((static_cast<long long>(width) * maximum_ + barWidth - 1) / barWidth);
+}
+
 void TFormPasek::repaintBar() {
+    const bool end = position_ == 0 || position_ == maximum_;
+    if (!end && position_ < nextLook_) {
+        return;
+    }
     const int width = filledWidth(position_);
+    nextLook_ = firstPositionOfWidth(width + 1);
     if (width == drawnWidth_) {
         return;
     }
     // Between its ends the bar is drawn at most once a screen frame: more paints would not be
     // seen, and on a long run they cost more than the work that the bar shows.
-    const bool end = position_ == 0 || position_ == maximum_;
     if (!end && drawnWidth_ >= 0 && !sinceDrawn_.hasExpired(kFrameMs)) {
         return;
     }

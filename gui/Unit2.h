@@ -34,11 +34,15 @@ class TFormPasek : public QWidget {
   private:
     void FormClose(QCloseEvent* event);
     int filledWidth(int position) const;
+    int firstPositionOfWidth(int width) const;
 
     std::unique_ptr<Ui::TFormPasek> ui_;
     int maximum_ = 100;
     int position_ = 0;
     int drawnWidth_ = -1;
+    // Below this position the bar looks as when it was last looked at: a step costs a comparison,
+    // not a division and a clock reading.
+    int nextLook_ = 0;
     static constexpr qint64 kFrameMs = 16;
     QElapsedTimer sinceDrawn_;  // since the bar was last drawn
 };

@@ -90,6 +90,22 @@ class ProgressWindowTest : public QObject {
         display->close();
     }
 
+    // A position below the one drawn last is drawn too (once a frame has passed).
+    void aStepBackIsDrawn() {
+        auto display = tarnwick::gui::progressWindowFactory()();
+        QProgressBar* bar = progressBar(*FormPasek);
+        display->setMaximum(1000);
+        display->show();
+        display->setPosition(900);
+        display->update();
+        QCOMPARE(bar->value(), 900);
+        QTest::qWait(40);
+        display->setPosition(100);
+        display->update();
+        QCOMPARE(bar->value(), 100);
+        display->close();
+    }
+
     void anEmptyRangeShowsAnEmptyBar() {
         auto display = tarnwick::gui::progressWindowFactory()();
         QProgressBar* bar = progressBar(*FormPasek);
