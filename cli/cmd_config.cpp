@@ -12,8 +12,9 @@ namespace tarnwick::cli {
 
 namespace {
 int runConfig(const Arguments&, Output& output) {
-    const ConfigValues values = loadConfiguration(configDir());
-    output.out << "; " << configFilePath(configDir()).string() << "\n";
+    const std::filesystem::path dir = configDir();
+    const ConfigValues values = loadConfiguration(dir);
+    output.out << "; " << configFilePath(dir).string() << "\n";
     std::string_view section;
     for (int i = 0; i < kConfigKeyCount; ++i) {
         if (kConfigKeys[i].section != section) {

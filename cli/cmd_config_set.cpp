@@ -37,9 +37,10 @@ int runConfigSet(const Arguments& args, Output&) {
     if (!anyGiven) {
         throw UsageError("nothing to set: give --host, --remote-dir, --local-dir or --adif");
     }
+    const std::filesystem::path dir = configDir();
     for (const SetOption& option : kSetOptions) {
         if (const std::string* value = args.find(option.name)) {
-            saveConfigValue(configDir(), slotKeyIndex(option.row, *slot), *value);
+            saveConfigValue(dir, slotKeyIndex(option.row, *slot), *value);
         }
     }
     return kExitOk;

@@ -32,4 +32,8 @@ std::int64_t LineCountMemo::count(const std::filesystem::path& path) {
     return lines_;
 }
 
+std::int64_t countListLines(const std::filesystem::path& path, LineCountMemo* memo) {
+    return memo != nullptr ? memo->count(path) : countListLines(path);
+}
+
 }  // namespace tarnwick

@@ -29,4 +29,7 @@ class LineCountMemo {
     std::int64_t lines_ = 0;
 };
 
+// The file's line count, from `memo` when one is given, else counted afresh.
+std::int64_t countListLines(const std::filesystem::path& path, LineCountMemo* memo);
+
 }  // namespace tarnwick

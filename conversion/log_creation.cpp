@@ -86,9 +86,7 @@ LogCreationResult createLogFile(const std::string& adifPath, const ProgressFacto
     // The line count only sizes the progress bar: without a display the file is read once.
     // Either way the ADIF file is opened before the LOG file is created, so an ADIF file that
     // cannot be opened stops the run before anything is written.
-    const std::int64_t lineCount = !progress ? 0
-                                             : (lineCounts != nullptr ? lineCounts->count(adifFile)
-                                                                      : countListLines(adifFile));
+    const std::int64_t lineCount = progress ? countListLines(adifFile, lineCounts) : 0;
     ProgressGuard display(progress);
     display.setMaximum(lineCount);
     display.setCaption(std::string(kProgressCaptionPrefix) + kCreationCaption);

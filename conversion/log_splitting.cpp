@@ -58,7 +58,7 @@ void writePass(const LogContent& content, std::size_t initial, OutputFile& txt,
 std::int64_t progressMaximum(const std::filesystem::path& sizingFile,
                              const ProgressFactory& progress, LineCountMemo* lineCounts) {
     if (progress) {
-        return lineCounts != nullptr ? lineCounts->count(sizingFile) : countListLines(sizingFile);
+        return countListLines(sizingFile, lineCounts);
     }
     const FileHandle file = openFile(sizingFile, "rb");
     errno = 0;
