@@ -215,11 +215,7 @@ TEST(IniFile, ReplaceKeepsModeLinkNoTempFile) {
     EXPECT_EQ(readBytes(real), "[Host]\r\nAdres1=2\r\n");
     EXPECT_EQ(fs::status(real).permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-    int entries = 0;
-    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir.path())) {
-        ++entries;
-    }
-    EXPECT_EQ(entries, 2);
+    EXPECT_EQ(test::entryNamesIn(dir.path()).size(), 2u);
 }
 #endif
 

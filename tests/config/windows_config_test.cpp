@@ -100,11 +100,7 @@ TEST(WindowsConfig, ReadOnlyFileRefusedHiddenFileKeptHidden) {
     ini.writeString("Host", "Adres1", "new");
     EXPECT_EQ(readBytes(path), "[Host]\r\nAdres1=new\r\n");
     EXPECT_NE(GetFileAttributesW(path.c_str()) & FILE_ATTRIBUTE_HIDDEN, 0u);
-    int entries = 0;
-    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir.path())) {
-        ++entries;
-    }
-    EXPECT_EQ(entries, 1);
+    EXPECT_EQ(test::entryNamesIn(dir.path()).size(), 1u);
 }
 
 }  // namespace

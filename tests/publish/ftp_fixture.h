@@ -50,12 +50,8 @@ class FtpFixture : public testing::Test {
 
     // The names of the files in the server's "logs" directory, sorted.
     std::vector<std::string> storedNames() const {
-        std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(remoteDir())) {
-            names.push_back(entry.path().filename().string());
-        }
-        std::sort(names.begin(), names.end());
-        return names;
+        const std::set<std::string> names = test::entryNamesIn(remoteDir());
+        return {names.begin(), names.end()};
     }
 
     void SetUp() override {

@@ -18,14 +18,6 @@ class LocalDirectory : public ::testing::Test {
   protected:
     void TearDown() override { fs::current_path(saved_); }
 
-    static std::set<std::string> namesIn(const fs::path& dir) {
-        std::set<std::string> names;
-        for (const auto& entry : fs::directory_iterator(dir)) {
-            names.insert(entry.path().filename().string());
-        }
-        return names;
-    }
-
     const fs::path saved_ = fs::current_path();
     test::TempDir temp_;
     const fs::path& root_ = temp_.path();
@@ -43,7 +35,8 @@ TEST_F(LocalDirectory, ClearKeepsHiddenReadOnlyAndFolders) {
 
         clearLocalDirectory(dir.string() + suffix);
 
-        EXPECT_EQ(namesIn(dir), (std::set<std::string>{".hidden", "archive", "locked.TXT"}))
+        EXPECT_EQ(test::entryNamesIn(dir),
+                  (std::set<std::string>{".hidden", "archive", "locked.TXT"}))
             << suffix;
         EXPECT_TRUE(fs::exists(dir / "archive" / "old.TXT"));
         EXPECT_TRUE(fs::equivalent(fs::current_path(), dir));

@@ -85,14 +85,6 @@ void verifyPlainNotice(const MessageBoxSeen& box, const char* text) {
     QCOMPARE(box.icon, QMessageBox::NoIcon);
 }
 
-std::set<std::string> namesIn(const fs::path& dir) {
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir)) {
-        names.insert(entry.path().filename().string());
-    }
-    return names;
-}
-
 }  // namespace
 
 class UploadWindowTest : public QObject {
@@ -309,7 +301,7 @@ class UploadWindowTest : public QObject {
             click(window, "Button3");
             QCOMPARE(watcher.boxes().size(), 1);
             verifyPlainNotice(watcher.boxes().first(), kLocalDirectoryCleared);
-            QCOMPARE(namesIn(local.path()),
+            QCOMPARE(entryNamesIn(local.path()),
                      (std::set<std::string>{".ukryty", "archiwum", "tylko_do_odczytu.TXT"}));
             QVERIFY(fs::exists(local.path() / "archiwum" / "Z.TXT"));
             QVERIFY(fs::equivalent(fs::current_path(), local.path()));
