@@ -1,5 +1,5 @@
 // Times the search page in headless chromium on the busiest TXT file of a folder: the search
-// from the file's arrival (its bytes in the page) to the results in place, then searches of
+// from the file's arrival (its last byte received) to the results in place, then searches of
 // the same file once it is kept, each to the end of the script's work and to the next frame.
 // Prints the median and the worst of each. The folder holds the TXT files and szukaj.html:
 //
@@ -30,14 +30,15 @@ const probes = [calls[0][0], calls[1][0], calls[calls.length >> 1][0], calls.at(
 function timedSearch(call, file) {
   return new Promise((resolve) => {
     const status = document.getElementById('status');
-    const start = performance.now();
+    const start = performance.mark('search-start').startTime;
     const observer = new MutationObserver(() => {
       if (status.textContent.endsWith('…')) return;
-      const done = performance.now();
+      const done = performance.mark('search-done').startTime;
       observer.disconnect();
       requestAnimationFrame(() => setTimeout(() => {
         const framed = performance.now();
-        const arrival = file ? window.bytesArrived : start;
+        const arrival = file ? performance.getEntriesByName(new URL(file, location.href).href)
+          .at(-1).responseEnd : start;
         resolve({ script: done - arrival, frame: framed - arrival, rows: document.querySelectorAll('#results tr').length });
       }));
     });
@@ -47,40 +48,48 @@ function timedSearch(call, file) {
   });
 }
 
+// The processor time (ms) that the page's main thread spent on each search, from its start to
+// its results, on the thread's own clock (the marks' "tts"), so that other programs on the
+// machine do not count.
+function mainThreadCpu(trace) {
+  const marks = JSON.parse(new TextDecoder().decode(trace)).traceEvents
+    .filter((e) => e.name === 'search-start' || e.name === 'search-done');
+  const times = [];
+  for (let i = 0; i + 1 < marks.length; i += 2) times.push((marks[i + 1].tts - marks[i].tts) / 1000);
+  return times;
+}
+
 const stats = (values) => {
   const sorted = [...values].sort((a, b) => a - b);
   return `median ${sorted[sorted.length >> 1].toFixed(1)} ms, worst ${sorted.at(-1).toFixed(1)} ms`;
 };
 
 const server = await serve(dir);
-const browser = await launchBrowser();
+const browser = await launchBrowser({ networkEnabled: false });
 const page = await browser.newPage();
-// The moment the page has the file's bytes in hand.
-await page.evaluateOnNewDocument(() => {
-  const arrayBuffer = Response.prototype.arrayBuffer;
-  Response.prototype.arrayBuffer = function () {
-    return arrayBuffer.call(this).then((bytes) => {
-      window.bytesArrived = performance.now();
-      return bytes;
-    });
-  };
-});
 await page.setViewport({ width: 1280, height: 800 });
 const first = [];
 const kept = [];
+const cpu = { first: [], kept: [] };
 let found = 0;
-for (let round = 0; round < 7; round++) {
+for (let round = 0; round < 9; round++) {
   await page.goto(server.url + 'szukaj.html');
+  await page.tracing.start({ categories: ['toplevel', 'blink.user_timing'] });
   first.push(await page.evaluate(timedSearch, calls[0][0], busiest));
-  for (const call of probes) kept.push(await page.evaluate(timedSearch, call, null));
+  cpu.first.push(...mainThreadCpu(await page.tracing.stop()));
   found = first.at(-1).rows;
+  await page.tracing.start({ categories: ['toplevel', 'blink.user_timing'] });
+  for (const call of probes) kept.push(await page.evaluate(timedSearch, call, null));
+  cpu.kept.push(...mainThreadCpu(await page.tracing.stop()));
 }
 await browser.close();
 await server.close();
 
 console.log(`${busiest}: ${lines.length} lines, ${statSync(join(dir, busiest)).size} bytes; ` +
   `${calls[0][0]} has ${found} QSOs`);
-console.log(`first search, from the file's arrival: script ${stats(first.map((t) => t.script))}; ` +
-  `next frame ${stats(first.map((t) => t.frame))}`);
+console.log(`first search, from the file's arrival (all of it decoded then): script ` +
+  `${stats(first.map((t) => t.script))}; next frame ${stats(first.map((t) => t.frame))}`);
 console.log(`searches of the kept file (${probes.join(', ')}): script ` +
   `${stats(kept.map((t) => t.script))}; next frame ${stats(kept.map((t) => t.frame))}`);
+console.log(`main thread processor time: first search (from the click, with the download) ` +
+  `${stats(cpu.first)}; searches of the kept file ${stats(cpu.kept)}`);

@@ -28,9 +28,16 @@ const OWN_QSOS = [
   ['SP9\xa3\xd3D', '20240312', '80M', 'SSB'],
 ];
 
+// A call worked more often than any other: 9.TXT is mostly its lines, so that every piece in
+// which the page gets that file cuts one of them.
+const BUSY_CALL = '9A9ZZ';
+const BUSY_QSOS = 3000;
+
 function ownAdif() {
   const field = (name, value) => `<${name}:${Buffer.byteLength(value, 'latin1')}>${value} `;
-  return OWN_QSOS.map(([call, date, band, mode]) =>
+  const busy = Array.from({ length: BUSY_QSOS }, (_, i) =>
+    [BUSY_CALL, String(20000101 + (i % 28)), ['20M', '40M', '6M'][i % 3], ['CW', 'SSB'][i % 2]]);
+  return OWN_QSOS.concat(busy).map(([call, date, band, mode]) =>
     field('CALL', call) + field('QSO_DATE', date) + field('BAND', band) + field('MODE', mode) +
     '<EOR>\r\n').join('');
 }
@@ -123,6 +130,15 @@ describe('search page', () => {
     await search(page, 'SP9XYZ');
     await search(page, 'S5ZZZ');
     assert.deepEqual(server.requests.slice(before), ['/S.TXT']);
+    await page.close();
+  });
+
+  test('a file that comes in many pieces: no line lost where they meet', async () => {
+    const page = await openPage();
+    await page.goto(server.url + 'szukaj.html');
+    const result = await search(page, BUSY_CALL);
+    assert.equal(result.rows.length, BUSY_QSOS);
+    assert.deepEqual(result.rows, expectedRows(site, BUSY_CALL));
     await page.close();
   });
 

@@ -25,10 +25,11 @@ export function removeSite(dir) {
   rmSync(dir, { recursive: true, force: true });
 }
 
+const SLICE = 4096;
 const TYPES = { '.html': 'text/html; charset=utf-8', '.txt': 'text/plain' };
 
-// Serves the files of `dir` (no listing, no sub-folders) on a free port of 127.0.0.1; `requests`
-// holds the paths asked for, in order.
+// Serves the files of `dir` (no listing, no sub-folders) on a free port of 127.0.0.1, each in
+// slices of SLICE bytes; `requests` holds the paths asked for, in order.
 export async function serve(dir) {
   const requests = [];
   const server = createServer((request, response) => {
@@ -44,7 +45,14 @@ export async function serve(dir) {
       return;
     }
     response.writeHead(200, { 'Content-Type': TYPES[extname(path).toLowerCase()] || 'application/octet-stream' });
-    response.end(body);
+    // In slices, as a file comes over a network: the page gets it in many pieces.
+    let at = 0;
+    const more = () => {
+      if (at >= body.length) return response.end();
+      response.write(body.subarray(at, at += SLICE));
+      setImmediate(more);
+    };
+    more();
   });
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
   return {
@@ -55,9 +63,12 @@ export async function serve(dir) {
 }
 
 // Headless chromium as root may run it: no sandbox, a new profile, no calls to the outside.
-export async function launchBrowser() {
+// `options` go to puppeteer's launch (networkEnabled: false keeps DevTools from copying every
+// response, which a benchmark would count).
+export async function launchBrowser(options = {}) {
   const profile = mkdtempSync(join(tmpdir(), 'tarnwick-chromium-'));
   const browser = await puppeteer.launch({
+    ...options,
     executablePath: CHROMIUM,
     headless: true,
     args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
