@@ -43,15 +43,20 @@ Arguments parseArguments(std::string_view operand, const std::vector<OptionSpec>
         } else {
             const std::size_t equals = arg.find('=');
             std::string name = arg.substr(0, equals);  // messages name it, never its value
-            const bool known = std::any_of(options.begin(), options.end(),
+            const auto spec = std::find_if(options.begin(), options.end(),
                                            [&](const OptionSpec& o) { return o.name == name; });
-            if (!known) {
+            const bool isSwitch = spec != options.end() && spec->valueName.empty();
+            if (spec == options.end()) {
                 fail("unknown option " + name);
-            } else if (equals == std::string::npos && i + 1 == args.size()) {
+            } else if (isSwitch && equals != std::string::npos) {
+                fail(name + " takes no value");
+            } else if (!isSwitch && equals == std::string::npos && i + 1 == args.size()) {
                 fail(name + " needs a value");
             } else if (parsed.find(name) != nullptr) {
                 fail(name + " given twice");
-                i += equals == std::string::npos ? 1 : 0;
+                i += isSwitch || equals != std::string::npos ? 0 : 1;
+            } else if (isSwitch) {
+                parsed.values.emplace_back(std::move(name), std::string());
             } else {
                 std::string value =
                     equals != std::string::npos ? arg.substr(equals + 1) : args[++i];

@@ -51,11 +51,11 @@ int runConfigSet(const Arguments& args, Output&) {
 Command configSetCommand() {
     return {
         .name = "config set",
-        .options = {{"--slot", "N", true},
-                    {"--host", "H"},
-                    {"--remote-dir", "D"},
-                    {"--local-dir", "L"},
-                    {"--adif", "P"}},
+        .options = {{"--slot", "N", true, "the station slot, 1 to 4"},
+                    {"--host", "H", false, "the FTP server's name or address"},
+                    {"--remote-dir", "D", false, "the log's directory on the server"},
+                    {"--local-dir", "L", false, "the local directory of the TXT files"},
+                    {"--adif", "P", false, "the path of the slot's ADIF file"}},
         .summary = std::string("Writes the given values of station slot N into ") +
                    kConfigFileName +
                    ", as the server configuration window saves them; "

@@ -83,7 +83,7 @@ int runPublish(const Arguments& args, Output& output) {
 Command publishCommand() {
     return {
         .name = "publish",
-        .options = withLoginOptions({{"--slot", "N", true}}),
+        .options = withLoginOptions({{"--slot", "N", true, "the station slot, 1 to 4"}}),
         .summary =
             "Creates the LOG file from station slot N's ADIF file, splits it into the "
             "slot's local directory and uploads that to the slot's host and remote "

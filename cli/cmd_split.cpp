@@ -27,7 +27,8 @@ Command splitCommand() {
     return {
         .name = "split",
         .operand = "LOG_PATH",
-        .options = {{"--adif", "ADIF_PATH"}},
+        .options = {{"--adif", "ADIF_PATH", false,
+                     "the ADIF file that the LOG file was made from"}},
         .summary =
             "Splits the LOG file into 0.TXT ... Z.TXT in the current directory; the ADIF "
             "file, when given, sizes the progress bar.",

@@ -25,7 +25,10 @@ Command uploadCommand() {
     return {
         .name = "upload",
         .options = withLoginOptions(
-            {{"--host", "H", true}, {"--remote-dir", "D", true}, {"--local-dir", "L", true}}),
+            {{"--host", "H", true, "the FTP server's name or address"},
+             {"--remote-dir", "D", true, "the directory on the server that receives the files"},
+             {"--local-dir", "L", true,
+              "the local directory, ending in a separator (its text comes before each name)"}}),
         .summary =
             "Uploads L0.TXT ... LZ.TXT into D on the FTP server H (mode \"1\": passive, "
             "the default; port " +

@@ -1,6 +1,8 @@
 #include "cli/command_line.h"
 
+#include <algorithm>
 #include <exception>
+#include <string_view>
 
 #include "tarnwick_version.h"
 
@@ -13,10 +15,20 @@ constexpr const char* kProgram = "tarnwick-cli";
 // The commands in the order of the usage text.
 const std::vector<Command>& commands() {
     static const std::vector<Command> all = {
-        logCommand(),     splitCommand(),  uploadCommand(),
-        publishCommand(), configCommand(), configSetCommand(),
+        logCommand(),    splitCommand(),     uploadCommand(),     publishCommand(),
+        configCommand(), configSetCommand(), searchPageCommand(),
     };
     return all;
+}
+
+// "--mode TEXT", or "--search-page" for a switch.
+std::string optionText(const OptionSpec& option) {
+    std::string text(option.name);
+    if (!option.valueName.empty()) {
+        text += " ";
+        text += option.valueName;
+    }
+    return text;
 }
 
 // "upload --host H ... [--mode TEXT]": the name, the operand, the options (optional ones in
@@ -28,10 +40,31 @@ std::string synopsis(const Command& command) {
         line += command.operand;
     }
     for (const OptionSpec& option : command.options) {
-        std::string text = std::string(option.name) + " " + std::string(option.valueName);
-        line += option.required ? " " + text : " [" + text + "]";
+        line += option.required ? " " + optionText(option) : " [" + optionText(option) + "]";
     }
     return line;
+}
+
+// One command's usage: its synopsis, what it does and what each option is for.
+void printCommandUsage(const Command& command, std::ostream& out) {
+    out << "Usage: " << kProgram << " " << synopsis(command) << "\n\n" << command.summary << "\n";
+    std::size_t width = 0;
+    for (const OptionSpec& option : command.options) {
+        width = std::max(width, optionText(option).size());
+    }
+    if (!command.options.empty()) {
+        out << "\nOptions:\n";
+    }
+    for (const OptionSpec& option : command.options) {
+        const std::string text = optionText(option);
+        out << "  " << text << std::string(width - text.size() + 2, ' ') << option.help << "\n";
+    }
+}
+
+// What follows a usage error: the usage line, and where the whole usage is.
+void printUsageLine(std::string_view line, std::string_view helpArgs, std::ostream& out) {
+    out << "Usage: " << kProgram << " " << line << "\n"
+        << "Try: " << kProgram << " " << helpArgs << "\n";
 }
 
 // The usage text of every command.
@@ -69,12 +102,12 @@ const Command* findCommand(const std::vector<std::string>& args, std::size_t& wo
     return found;
 }
 
-// Bad usage of a command is told with the command's name before it.
+// Bad usage of a command is told with the command's name before it, and its usage line after.
 int runCommand(const Command& command, const std::vector<std::string>& args, Output& output) {
     try {
         const Arguments arguments = parseArguments(command.operand, command.options, args);
         if (arguments.help) {
-            printUsage(output.out);
+            printCommandUsage(command, output.out);
             return kExitOk;
         }
         if (arguments.version) {
@@ -83,8 +116,20 @@ int runCommand(const Command& command, const std::vector<std::string>& args, Out
         }
         return command.run(arguments, output);
     } catch (const UsageError& error) {
-        throw UsageError(std::string(command.name) + ": " + error.what());
+        output.err << kProgram << ": " << command.name << ": " << error.what() << "\n";
+        printUsageLine(synopsis(command), std::string(command.name) + " --help", output.err);
+        return kExitError;
     }
+}
+
+// "log, split, ..., config set, search-page".
+std::string commandNames() {
+    std::string names;
+    for (const Command& command : commands()) {
+        names += names.empty() ? "" : ", ";
+        names += command.name;
+    }
+    return names;
 }
 
 }  // namespace
@@ -110,8 +155,9 @@ int runCommandLine(const std::vector<std::string>& args, Output& output) {
         }
         throw UsageError("unknown command: " + first);
     } catch (const UsageError& error) {
-        output.err << kProgram << ": " << error.what() << "\n\n";
-        printUsage(output.err);
+        output.err << kProgram << ": " << error.what() << "\n";
+        printUsageLine("COMMAND [ARGUMENTS], COMMAND one of: " + commandNames(), "--help",
+                       output.err);
         return kExitError;
     } catch (const std::exception& error) {
         output.err << error.what() << "\n";

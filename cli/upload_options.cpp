@@ -1,6 +1,7 @@
 #include "cli/upload_options.h"
 
 #include "cli/terminal_upload.h"
+#include "web/search_page.h"
 
 namespace tarnwick::cli {
 
@@ -9,7 +10,12 @@ constexpr int kHighestPort = 65535;
 }  // namespace
 
 std::vector<OptionSpec> withLoginOptions(std::vector<OptionSpec> own) {
-    own.insert(own.end(), {{"--user", "U", true}, {"--mode", "TEXT"}, {"--port", "N"}});
+    own.insert(own.end(), {{"--user", "U", true, "the FTP user name"},
+                           {"--mode", "TEXT", false,
+                            "\"1\" (the default): passive data connections; else active"},
+                           {"--port", "N", false, "the FTP server's port"},
+                           {"--search-page", "", false,
+                            "also stores the local directory's szukaj.html after the TXT files"}});
     return own;
 }
 
@@ -25,6 +31,9 @@ UploadRequest loginRequest(const Arguments& args) {
             throw UsageError("--port needs a number from 1 to " + std::to_string(kHighestPort));
         }
         request.port = *number;
+    }
+    if (args.find("--search-page") != nullptr) {
+        request.extraFile = kSearchPageFileName;
     }
     return request;
 }

@@ -9,11 +9,12 @@
 namespace tarnwick::cli {
 
 // The options of a command that ends in an upload: its own, then "--user U" and the optional
-// "--mode TEXT" and "--port N".
+// "--mode TEXT", "--port N" and "--search-page".
 std::vector<OptionSpec> withLoginOptions(std::vector<OptionSpec> own);
 
 // The request with the user, mode and port of the arguments (the defaults of UploadRequest
-// where not given). Throws UsageError for a port that is not a number from 1 to 65535.
+// where not given), and the search page as its extra file when --search-page was given. Throws
+// UsageError for a port that is not a number from 1 to 65535.
 UploadRequest loginRequest(const Arguments& args);
 
 // Where the password comes from, for the usage text of such a command.

@@ -89,7 +89,7 @@ void Upload::log(const std::string& eventText) {
 }
 
 void Upload::ftpWorkBegin() {
-    log(std::string(" Wysyłam plik.. \"") + currentInitial_ + ".TXT\"");
+    log(" Wysyłam plik.. \"" + currentFile_ + "\"");
 }
 
 void Upload::ftpWorkEnd() {
@@ -99,6 +99,16 @@ void Upload::ftpWorkEnd() {
 void Upload::ftpDisconnected() {
     log(" KONIEC wysyłania..");
     log(" ROZŁĄCZONY.. !!");
+}
+
+void Upload::putExtraFile(const UploadRequest& request) {
+    currentFile_ = request.extraFile;
+    try {
+        client_.put(request.localDir + currentFile_, currentFile_);
+    } catch (...) {
+        log(" Nie wysłano pliku.. \"" + currentFile_ + "\"");
+        throw;
+    }
 }
 
 UploadOutcome Upload::run(const UploadRequest& request) {
@@ -137,9 +147,11 @@ UploadOutcome Upload::run(const UploadRequest& request) {
                 outcome = UploadOutcome::NoTxtFiles;
             } else {
                 for (const char initial : kInitials) {
-                    currentInitial_ = initial;
-                    const std::string name = txtFileName(initial);
-                    client_.put(request.localDir + name, name);
+                    currentFile_ = txtFileName(initial);
+                    client_.put(request.localDir + currentFile_, currentFile_);
+                }
+                if (!request.extraFile.empty()) {
+                    putExtraFile(request);
                 }
                 outcome = UploadOutcome::Completed;
             }

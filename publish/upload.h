@@ -21,6 +21,9 @@ struct UploadRequest {
     std::string password;
     std::string mode = "1";  // exactly "1": passive; anything else: active
     int port = kFtpPort;
+    // A file of the local directory stored after the 36 TXT files (tarnwick-cli's search page);
+    // "" for none, as in the upload window.
+    std::string extraFile = {};
 };
 
 // What the upload needs from the window (or from tarnwick-cli) that runs it.
@@ -38,7 +41,7 @@ class UploadView {
 bool requiredFieldsFilled(const UploadRequest& request);
 
 enum class UploadOutcome {
-    Completed,      // all 36 files stored
+    Completed,      // all 36 files stored (and the extra file, when one was asked for)
     MissingFields,  // refused: kUploadFieldsMissing was shown
     NoConnection,   // connect or login failed: " Brak połączenia.." was logged
     NoTxtFiles,     // refused: kNoTxtFilesToUpload was shown
@@ -51,6 +54,7 @@ std::string uploadTimeStamp();
 // The upload: binds itself to the client's notifications (ftpWorkBegin, ftpWorkEnd,
 // ftpDisconnected write their log lines) and runs the upload command on request. An error that
 // ends the upload is thrown after the closing step ran; its text is for the standard error box.
+// An extra file that cannot be stored after the TXT files is named in the log before that.
 class Upload {
   public:
     Upload(FtpClient& client, UploadView& view);
@@ -65,10 +69,11 @@ class Upload {
 
   private:
     void log(const std::string& eventText);
+    void putExtraFile(const UploadRequest& request);
 
     FtpClient& client_;
     UploadView& view_;
-    char currentInitial_ = '0';
+    std::string currentFile_;  // the name that the work-begin line shows
     std::string connectionError_;
 };
 

@@ -46,6 +46,10 @@ mkdir "$root/home"
 export HOME="$root/home" XDG_CONFIG_HOME="" QT_QPA_PLATFORM=offscreen
 [ "$("$bin/tarnwick-cli" --version)" = "tarnwick-cli $version" ] ||
     fail "unpacked tarnwick-cli --version gives $("$bin/tarnwick-cli" --version)"
+# The search page as installed is the one that tarnwick-cli writes when given no title.
+"$bin/tarnwick-cli" search-page "$root/home" >/dev/null
+cmp -s "$root/usr/share/tarnwick/szukaj.html" "$root/home/szukaj.html" ||
+    fail "usr/share/tarnwick/szukaj.html differs from tarnwick-cli search-page's"
 
 # The window program, started and closed: its main window writes Tarnwick.ini (key by key, 20
 # lines in the end) once the splash screen is gone.

@@ -10,6 +10,7 @@ packages=(
     libgtest-dev
     python3-pyftpdlib
     xvfb xauth
+    chromium  # the search page's browser tests (driven by puppeteer-core from npm)
     clang libclang-rt-dev
     time
     fonts-liberation fonts-dejavu-core

@@ -25,6 +25,14 @@ rm -rf "$fuzz_corpus"
 # its programs started from the unpacked package).
 "$here/scripts/check-package.sh" "$here/build-package"
 
+# The browser tests' npm packages (puppeteer-core) as tests/web/package-lock.json fixes them,
+# installed with the machine's own npm when the lock file is newer than the last install.
+web_tests="$here/tests/web"
+if [ ! -f "$web_tests/node_modules/.package-lock.json" ] ||
+    [ "$web_tests/package-lock.json" -nt "$web_tests/node_modules/.package-lock.json" ]; then
+    npm ci --prefix "$web_tests" --no-audit --no-fund
+fi
+
 cd "$here/build"
 QT_QPA_PLATFORM=offscreen ctest --output-on-failure --timeout 600 -j "$(nproc)"
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -24,11 +25,12 @@ const std::string kUsage =
     "  split LOG_PATH [--adif ADIF_PATH]\n"
     "      Splits the LOG file into 0.TXT ... Z.TXT in the current directory; the ADIF file, "
     "when given, sizes the progress bar.\n"
-    "  upload --host H --remote-dir D --local-dir L --user U [--mode TEXT] [--port N]\n"
+    "  upload --host H --remote-dir D --local-dir L --user U [--mode TEXT] [--port N] "
+    "[--search-page]\n"
     "      Uploads L0.TXT ... LZ.TXT into D on the FTP server H (mode \"1\": passive, the "
     "default; port 21 unless given). The password comes from TARNWICK_FTP_PASSWORD or is "
     "asked for.\n"
-    "  publish --slot N --user U [--mode TEXT] [--port N]\n"
+    "  publish --slot N --user U [--mode TEXT] [--port N] [--search-page]\n"
     "      Creates the LOG file from station slot N's ADIF file, splits it into the slot's "
     "local directory and uploads that to the slot's host and remote directory (as Tarnwick.ini "
     "holds them). The password comes from TARNWICK_FTP_PASSWORD or is asked for.\n"
@@ -39,25 +41,59 @@ const std::string kUsage =
     "  config set --slot N [--host H] [--remote-dir D] [--local-dir L] [--adif P]\n"
     "      Writes the given values of station slot N into Tarnwick.ini, as the server "
     "configuration window saves them; the other keys, comments and sections stay as "
-    "they are.\n";
+    "they are.\n"
+    "  search-page DIR [--title TEXT]\n"
+    "      Writes the search page DIR/szukaj.html, which finds a call sign's QSOs in the TXT "
+    "files beside it on a web server, replacing an earlier one, and prints its path.\n";
 
 using Args = std::vector<std::string>;
 
-TEST(CommandLine, HelpOnEveryCommand) {
-    for (const Args& args : std::vector<Args>{{"--help"},
-                                              {"-h"},
-                                              {"help"},
-                                              {"log", "--help"},
-                                              {"split", "SP.LOG", "-h"},
-                                              {"upload", "--user", "u", "--help"},
-                                              {"publish", "--bogus", "--help"},
-                                              {"config", "--help"},
-                                              {"config", "set", "--help"}}) {
+TEST(CommandLine, HelpListsEveryCommand) {
+    for (const Args& args : std::vector<Args>{{"--help"}, {"-h"}, {"help"}}) {
         const test::ProcessResult run = runCli(args);
         EXPECT_EQ(run.exitCode, 0) << testing::PrintToString(args);
         EXPECT_EQ(run.out, kUsage) << testing::PrintToString(args);
         EXPECT_EQ(run.err, "");
     }
+}
+
+// A command's --help, wherever it stands and whatever else is wrong, gives its own usage.
+TEST(CommandLine, HelpOfOneCommand) {
+    const std::vector<std::pair<Args, std::string>> cases = {
+        {{"log", "--help"},
+         "Usage: tarnwick-cli log ADIF_PATH\n\n"
+         "Creates the LOG file from the ADIF file and prints its name.\n"},
+        {{"split", "SP.LOG", "-h"}, "Usage: tarnwick-cli split LOG_PATH [--adif ADIF_PATH]\n\n"},
+        {{"publish", "--bogus", "--help"},
+         "Usage: tarnwick-cli publish --slot N --user U [--mode TEXT] [--port N] "
+         "[--search-page]\n\n"},
+        {{"config", "set", "--help"}, "Usage: tarnwick-cli config set --slot N [--host H] "},
+        {{"search-page", "-h"}, "Usage: tarnwick-cli search-page DIR [--title TEXT]\n\n"},
+    };
+    for (const auto& [args, start] : cases) {
+        const test::ProcessResult run = runCli(args);
+        EXPECT_EQ(run.exitCode, 0) << testing::PrintToString(args);
+        EXPECT_TRUE(run.out.starts_with(start)) << run.out;
+        EXPECT_EQ(run.err, "");
+    }
+
+    const test::ProcessResult upload = runCli({"upload", "--user", "u", "--help"});
+    EXPECT_EQ(upload.out,
+              "Usage: tarnwick-cli upload --host H --remote-dir D --local-dir L --user U "
+              "[--mode TEXT] [--port N] [--search-page]\n\n"
+              "Uploads L0.TXT ... LZ.TXT into D on the FTP server H (mode \"1\": passive, the "
+              "default; port 21 unless given). The password comes from TARNWICK_FTP_PASSWORD or "
+              "is asked for.\n\n"
+              "Options:\n"
+              "  --host H        the FTP server's name or address\n"
+              "  --remote-dir D  the directory on the server that receives the files\n"
+              "  --local-dir L   the local directory, ending in a separator (its text comes "
+              "before each name)\n"
+              "  --user U        the FTP user name\n"
+              "  --mode TEXT     \"1\" (the default): passive data connections; else active\n"
+              "  --port N        the FTP server's port\n"
+              "  --search-page   also stores the local directory's szukaj.html after the TXT "
+              "files\n");
 }
 
 TEST(CommandLine, Version) {
@@ -69,7 +105,8 @@ TEST(CommandLine, Version) {
     }
 }
 
-// Each case: the arguments and the first line on stderr, before the usage.
+// Each case: the arguments and the first line on stderr, before the usage line of the command
+// (of tarnwick-cli when none was named).
 TEST(CommandLine, BadUsageTellsWhatAndExitsTwo) {
     const std::vector<std::pair<Args, std::string>> cases = {
         {{}, "no command given"},
@@ -97,11 +134,34 @@ TEST(CommandLine, BadUsageTellsWhatAndExitsTwo) {
          "publish: --slot needs a station slot from 1 to 4"},
         {{"publish", "--slot", "x", "--user", "u"},
          "publish: --slot needs a station slot from 1 to 4"},
+        {{"publish", "--slot", "1", "--user", "u", "--search-page=yes"},
+         "publish: --search-page takes no value"},
+        {{"upload", "--search-page", "--host", "h", "--search-page"},
+         "upload: --search-page given twice"},
+        {{"search-page"}, "search-page: expected one DIR"},
+        {{"search-page", "d", "--title"}, "search-page: --title needs a value"},
+    };
+    const std::map<std::string, std::string> usageLines = {
+        {"",
+         "COMMAND [ARGUMENTS], COMMAND one of: log, split, upload, publish, config, "
+         "config set, search-page"},
+        {"log", "log ADIF_PATH"},
+        {"split", "split LOG_PATH [--adif ADIF_PATH]"},
+        {"config", "config"},
+        {"upload",
+         "upload --host H --remote-dir D --local-dir L --user U [--mode TEXT] [--port N] "
+         "[--search-page]"},
+        {"publish", "publish --slot N --user U [--mode TEXT] [--port N] [--search-page]"},
+        {"search-page", "search-page DIR [--title TEXT]"},
     };
     for (const auto& [args, message] : cases) {
+        const std::string command = message.substr(0, message.find(':'));
+        const bool named = usageLines.contains(command);
         const test::ProcessResult run = runCli(args);
         EXPECT_EQ(run.exitCode, 2) << testing::PrintToString(args);
-        EXPECT_EQ(run.err, "tarnwick-cli: " + message + "\n\n" + kUsage)
+        EXPECT_EQ(run.err, "tarnwick-cli: " + message + "\nUsage: tarnwick-cli " +
+                               usageLines.at(named ? command : "") + "\nTry: tarnwick-cli " +
+                               (named ? command + " " : "") + "--help\n")
             << testing::PrintToString(args);
         EXPECT_EQ(run.out, "");
     }

@@ -38,8 +38,9 @@ TEST(Program, ExitCodesAndStreams) {
     const ProcessResult badUsage = runProcess(TARNWICK_CLI, {"log"}, options);
     EXPECT_EQ(badUsage.exitCode, 2);
     EXPECT_EQ(badUsage.out, "");
-    EXPECT_EQ(badUsage.err.rfind("tarnwick-cli: log: expected one ADIF_PATH\n\nUsage:", 0), 0u)
-        << badUsage.err;
+    EXPECT_EQ(badUsage.err,
+              "tarnwick-cli: log: expected one ADIF_PATH\nUsage: tarnwick-cli log ADIF_PATH\n"
+              "Try: tarnwick-cli log --help\n");
 }
 
 // The dynamic loader lists what the program needs to start; the upload loads libcurl itself.

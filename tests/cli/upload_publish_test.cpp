@@ -102,6 +102,47 @@ TEST_F(CliUpload, UploadFailuresExitTwo) {
     EXPECT_EQ(lines(cwd.out).size(), 3u);
 }
 
+// --search-page stores szukaj.html after the 36 TXT files, logged as they are; a page that is
+// missing or refused fails the upload after the TXT files landed, and the log names it.
+TEST_F(CliUpload, UploadWithSearchPage) {
+    startServer({"refuse-stor:szukaj.html"});
+    writeTxtFiles();
+    const auto args = [this] {
+        std::vector<std::string> a = uploadArgs();
+        a.push_back("--search-page");
+        return a;
+    };
+
+    const test::ProcessResult missing = runCli(args());
+    EXPECT_EQ(missing.exitCode, 2);
+    EXPECT_NE(missing.err.find((local() / "szukaj.html").string()), std::string::npos)
+        << missing.err;
+    auto out = lines(missing.out);
+    ASSERT_EQ(out.size(), 77u) << missing.out;
+    EXPECT_EQ(out[74].substr(19), " Nie wysłano pliku.. \"szukaj.html\"");
+    EXPECT_EQ(out[76].substr(19), " ROZŁĄCZONY.. !!");
+    EXPECT_EQ(storedNames().size(), 36u);
+
+    writeBytes(local() / "szukaj.html", "<!DOCTYPE html>\r\n<title>Log</title>\n");
+    const test::ProcessResult refused = runCli(args());
+    EXPECT_EQ(refused.exitCode, 2);
+    EXPECT_EQ(refused.err, "553 Storing szukaj.html refused.\n");
+    EXPECT_EQ(lines(refused.out)[74].substr(19), " Nie wysłano pliku.. \"szukaj.html\"");
+
+    startServer();
+    const test::ProcessResult stored = runCli(args());
+    EXPECT_EQ(stored.exitCode, 0) << stored.err;
+    out = lines(stored.out);
+    ASSERT_EQ(out.size(), 78u) << stored.out;
+    EXPECT_EQ(out[72].substr(19), " Wysyłam plik.. \"Z.TXT\"");
+    EXPECT_EQ(out[74].substr(19), " Wysyłam plik.. \"szukaj.html\"");
+    EXPECT_EQ(out[75].substr(19), " Wysłany..");
+    EXPECT_EQ(storedNames().size(), 37u);
+    EXPECT_EQ(readBytes(remoteDir() / "szukaj.html"), readBytes(local() / "szukaj.html"));
+    const auto commands = server().commands();
+    EXPECT_EQ(commands[commands.size() - 2], "STOR szukaj.html");
+}
+
 TEST_F(CliUpload, PasswordNeverFromCommandLine) {
     startServer();
     writeTxtFiles();
@@ -217,7 +258,9 @@ TEST_F(CliUpload, ConfigSetRefusals) {
     for (const auto& [args, message] : usage) {
         const test::ProcessResult r = runCli(args);
         EXPECT_EQ(r.exitCode, 2);
-        EXPECT_TRUE(r.err.starts_with("tarnwick-cli: " + message + "\n\n")) << r.err;
+        EXPECT_TRUE(r.err.starts_with("tarnwick-cli: " + message +
+                                      "\nUsage: tarnwick-cli config set --slot N"))
+            << r.err;
     }
     fs::permissions(path, fs::perms::owner_read | fs::perms::group_read);
     const test::ProcessResult readOnly = runCli({"config", "set", "--slot", "1", "--host", "h"});
