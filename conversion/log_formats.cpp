@@ -5,10 +5,12 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <system_error>
 #include <utility>
 
+#include "conversion/byte_scan.h"
 #include "conversion/file_error.h"
 #include "conversion/file_io.h"
 
@@ -75,13 +77,14 @@ std::size_t writeBandCode(std::string_view bandValue, char* out) {
             code[--free] = c;
         }
     }
-    std::string_view made(code, kBandCodeLength);
-    if (made == " 70") {
-        made = " 07";
-    } else if (made == " 23") {
-        made = " 02";
+    if (code[0] == ' ' && code[1] == '7' && code[2] == '0') {
+        code[1] = '0';  // " 70" becomes " 07"
+        code[2] = '7';
+    } else if (code[0] == ' ' && code[1] == '2' && code[2] == '3') {
+        code[1] = '0';  // " 23" becomes " 02"
+        code[2] = '2';
     }
-    std::copy(made.begin(), made.end(), out);
+    std::memcpy(out, code, kBandCodeLength);
     return kBandCodeLength;
 }
 
@@ -90,7 +93,7 @@ std::size_t writeModeCode(std::string_view modeValue, char* out) {
         const std::uint64_t key = modeKey(modeValue);
         for (const ModeEntry& entry : kModeEntries) {
             if (entry.key == key) {
-                std::copy(entry.code, entry.code + kMaxModeCode, out);
+                std::memcpy(out, entry.code, kMaxModeCode);
                 return kMaxModeCode;
             }
         }
@@ -98,13 +101,16 @@ std::size_t writeModeCode(std::string_view modeValue, char* out) {
     // Any other mode is published under its first three characters, right-aligned as " CW" is,
     // unless that would put a blank, a control character or a "." where the splitting looks
     // for the "." of column 23.
-    const std::string_view head = modeValue.substr(0, kMaxModeCode);
-    const auto hidesTheDot = [](char c) {
-        return c == '.' || static_cast<unsigned char>(c) <= ' ';
-    };
-    if (!head.empty() && std::none_of(head.begin(), head.end(), hidesTheDot)) {
-        char* const start = std::fill_n(out, kMaxModeCode - head.size(), ' ');
-        std::transform(head.begin(), head.end(), start, capital);
+    const std::size_t head = std::min(modeValue.size(), kMaxModeCode);
+    bool hidesTheDot = head == 0;
+    char code[kMaxModeCode] = {' ', ' ', ' '};
+    for (std::size_t i = 0; i < head; ++i) {
+        const char c = modeValue[i];
+        hidesTheDot = hidesTheDot || c == '.' || static_cast<unsigned char>(c) <= ' ';
+        code[kMaxModeCode - head + i] = capital(c);
+    }
+    if (!hidesTheDot) {
+        std::memcpy(out, code, kMaxModeCode);
         return kMaxModeCode;
     }
     out[0] = 'S';
@@ -112,6 +118,15 @@ std::size_t writeModeCode(std::string_view modeValue, char* out) {
 }
 
 std::size_t writeDatePart(std::string_view qsoDateValue, char* out) {
+    if (qsoDateValue.size() >= 8) {
+        char date[8];
+        const std::uint64_t word = scan::capitalsOf(scan::load8(qsoDateValue.data()));
+        std::memcpy(date, &word, sizeof date);
+        const char part[kMaxDatePart] = {' ',     date[0], date[1], date[2], date[3], '-',
+                                         date[4], date[5], '-',     date[6], date[7], ' '};
+        std::memcpy(out, part, sizeof part);
+        return kMaxDatePart;
+    }
     char* p = out;
     *p++ = ' ';
     p += writeCapitals(copyPart(qsoDateValue, 0, 4), p);
@@ -124,7 +139,14 @@ std::size_t writeDatePart(std::string_view qsoDateValue, char* out) {
 }
 
 std::size_t writeCapitals(std::string_view text, char* out) {
-    std::transform(text.begin(), text.end(), out, capital);
+    std::size_t i = 0;
+    for (; text.size() - i >= 8; i += 8) {
+        const std::uint64_t word = scan::capitalsOf(scan::load8(text.data() + i));
+        std::memcpy(out + i, &word, sizeof word);
+    }
+    for (; i < text.size(); ++i) {
+        out[i] = capital(text[i]);
+    }
     return text.size();
 }
 
