@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "conversion/byte_scan.h"
 #include "conversion/file_error.h"
 #include "conversion/file_io.h"
 #include "conversion/line_count_memo.h"
@@ -18,20 +19,59 @@ namespace tarnwick {
 namespace {
 constexpr std::size_t kSelectorColumn = 22;  // column 23, counted from 0
 
+constexpr char kCtrlZ = 26;
+
 // What the 36 passes take from the LOG file, gathered in one reading of it.
 struct LogContent {
     TxtLineStore lines;
     std::int64_t linesRead = 0;  // lines a pass reads; a read at the end yields one line
 };
 
-void readLogFile(LineReader& log, LogContent& content) {
-    do {
-        const std::string_view line = log.readLine();
+// Reads the LOG file's lines as a pass does: the plain ones (ended by LF or CR LF, without
+// another CR or a Ctrl-Z) straight from the bytes, any other by the line reader. The bytes
+// read are let go every few megabytes: the LOG file is not held twice, as bytes and as TXT
+// lines.
+void readLogFile(FileBytes& logFile, LogContent& content) {
+    constexpr std::ptrdiff_t kReleaseStep = std::ptrdiff_t{1} << 22;
+    const std::string_view logBytes = logFile.bytes();
+    const char* released = logBytes.data();
+    auto take = [&content](std::string_view line) {
         ++content.linesRead;
         const int initial = selectedInitial(line);
         if (initial >= 0) {
             content.lines.add(static_cast<std::size_t>(initial), content.linesRead, line);
         }
+    };
+    LineReader log(logBytes);
+    do {
+        const std::string_view bytes = log.buffered();
+        const char* const begin = bytes.data();
+        const char* const end = begin + bytes.size();
+        const char* p = begin;
+        // Each line is followed by the test for the end of the file, as below: a Ctrl-Z at the
+        // start of the next line ends the file.
+        while (p != end && *p != kCtrlZ) {
+            const char* const stop = scan::findAnyOf(p, end, '\n', '\r', kCtrlZ);
+            std::size_t lineEnd;
+            if (stop != end && *stop == '\n') {
+                lineEnd = 1;
+            } else if (stop != end && *stop == '\r' && stop + 1 != end && stop[1] == '\n') {
+                lineEnd = 2;
+            } else {
+                break;
+            }
+            take(std::string_view(p, static_cast<std::size_t>(stop - p)));
+            p = stop + lineEnd;
+            if (p - released >= kReleaseStep) {
+                logFile.release(static_cast<std::size_t>(p - logBytes.data()));
+                released = p;
+            }
+        }
+        log.consume(static_cast<std::size_t>(p - begin));
+        if (p != begin && log.atEnd()) {
+            break;
+        }
+        take(log.readLine());
     } while (!log.atEnd());
 }
 
@@ -78,16 +118,24 @@ int selectedInitial(std::string_view logLine) {
     if (logLine.size() <= kSelectorColumn + 1 || logLine[kSelectorColumn] != '.') {
         return -1;
     }
-    const std::size_t initial = kInitials.find(logLine[kSelectorColumn + 1]);
-    if (initial == std::string_view::npos) {
-        return -1;
+    const char c = logLine[kSelectorColumn + 1];
+    const int initial = c >= '0' && c <= '9'   ? c - '0'
+                        : c >= 'A' && c <= 'Z' ? c - 'A' + 10
+                                               : -1;
+    // An earlier occurrence of the same selector makes the line unselected: a "." in columns 1
+    // to 22 (seldom any: only a band code holds one) followed by the initial.
+    const char* const line = logLine.data();
+    const std::uint64_t dots = scan::bytesEqual(scan::load8(line), '.') |
+                               scan::bytesEqual(scan::load8(line + 8), '.') |
+                               scan::bytesEqual(scan::load8(line + kSelectorColumn - 8), '.');
+    if (initial >= 0 && dots != 0) {
+        for (std::size_t i = 0; i < kSelectorColumn; ++i) {
+            if (line[i] == '.' && line[i + 1] == c) {
+                return -1;
+            }
+        }
     }
-    // An earlier occurrence of the same selector makes the line unselected.
-    const std::string_view selector = logLine.substr(kSelectorColumn, 2);
-    if (logLine.substr(0, kSelectorColumn + 1).find(selector) != std::string_view::npos) {
-        return -1;
-    }
-    return static_cast<int>(initial);
+    return initial;
 }
 
 SplitResult splitLogFile(const std::string& logPath, const std::string& sizingPath,
@@ -97,7 +145,7 @@ SplitResult splitLogFile(const std::string& logPath, const std::string& sizingPa
         return SplitResult{SplitResult::Outcome::NoLogFile};
     }
     const std::int64_t maximum = progressMaximum(pathFromUtf8(sizingPath), progress, lineCounts);
-    std::unique_ptr<LineReader> log;
+    std::unique_ptr<FileBytes> log;
     LogContent content;
     for (std::size_t pass = 0; pass < kInitials.size(); ++pass) {
         const char initial = kInitials[pass];
@@ -105,7 +153,7 @@ SplitResult splitLogFile(const std::string& logPath, const std::string& sizingPa
         display.setMaximum(maximum);
         display.setCaption(kProgressCaptionPrefix + txtFileName(initial));
         if (pass == 0) {
-            log = std::make_unique<LineReader>(pathFromUtf8(logPath));
+            log = std::make_unique<FileBytes>(pathFromUtf8(logPath));
         }
         const std::filesystem::path txtFile = txtFilePath(outputDir, initial);
         OutputFile txt(txtFile);
