@@ -130,6 +130,11 @@ std::int64_t countListLines(const std::filesystem::path& path) {
     return breaks + (last != '\n' && last != '\r' ? 1 : 0);
 }
 
+std::int64_t countListLinesIn(std::string_view bytes) {
+    const bool endsInBreak = bytes.empty() || bytes.back() == '\n' || bytes.back() == '\r';
+    return scan::countLineBreaks(bytes.data(), bytes.data() + bytes.size()) + (endsInBreak ? 0 : 1);
+}
+
 FileBytes::FileBytes(const std::filesystem::path& path) {
     const FileHandle file = openFile(path, "rb");
 #ifndef _WIN32

@@ -43,6 +43,8 @@ std::filesystem::path findNameInAnyCase(const std::filesystem::path& path);
 // The number of lines that a string list loaded from the file holds: a line ends at CR LF,
 // CR or LF, and a final line break starts no further line. Reads the file in chunks.
 std::int64_t countListLines(const std::filesystem::path& path);
+// The same for bytes in memory.
+std::int64_t countListLinesIn(std::string_view bytes);
 
 // The whole of a file's bytes, for reading through at once: mapped into memory where the
 // system allows (the system's own cached copy of the file, nothing copied), else read into

@@ -27,7 +27,8 @@ constexpr char kCtrlZ = 26;
 // The record loop: one LOG line per record that is not empty, the position set to the lines
 // read so far before each line is written. Records of one plain line are taken straight from
 // the bytes at hand; any other record is read line by line.
-void convertRecords(LineReader& adif, OutputFile& log, ProgressGuard& progress) {
+template <typename Output>
+void convertRecords(LineReader& adif, Output& log, ProgressGuard& progress) {
     AdifRecord record;
     std::int64_t linesRead = 0;
     char logLine[AdifRecord::kMaxLogLine + 2];
@@ -68,6 +69,16 @@ void convertRecords(LineReader& adif, OutputFile& log, ProgressGuard& progress) 
         }
     } while (!adif.atEnd());
 }
+void prepareDisplay(ProgressGuard& display, std::int64_t lineCount) {
+    display.setMaximum(lineCount);
+    display.setCaption(std::string(kProgressCaptionPrefix) + kCreationCaption);
+}
+
+// The LOG file's bytes, gathered in memory.
+struct StringOutput {
+    std::string bytes;
+    void write(std::string_view more) { bytes += more; }
+};
 }  // namespace
 
 std::string adifNotFoundMessage(const std::string& adifPathAsTyped) {
@@ -110,8 +121,7 @@ LogCreationResult createLogFile(const std::string& adifPath, const ProgressFacto
     // cannot be opened stops the run before anything is written.
     const std::int64_t lineCount = progress ? countListLines(adifFile, lineCounts) : 0;
     ProgressGuard display(progress);
-    display.setMaximum(lineCount);
-    display.setCaption(std::string(kProgressCaptionPrefix) + kCreationCaption);
+    prepareDisplay(display, lineCount);
     LineReader adif(adifFile);
     result.logFileName = logFileNameFor(adifPath);
     OutputFile log(pathFromUtf8(result.logFileName));
@@ -124,6 +134,17 @@ LogCreationResult createLogFile(const std::string& adifPath, const ProgressFacto
     result.setsEdit2 = toCapitals(adifPath).find(".ADI") != std::string::npos;
     result.message = kLogCreated;
     return result;
+}
+
+std::string createLogBytes(std::string_view adifBytes, const ProgressFactory& progress) {
+    ProgressGuard display(progress);
+    prepareDisplay(display, progress ? countListLinesIn(adifBytes) : 0);
+    LineReader adif(adifBytes);
+    StringOutput log;
+    display.show();
+    convertRecords(adif, log, display);
+    display.close();
+    return std::move(log.bytes);
 }
 
 }  // namespace tarnwick

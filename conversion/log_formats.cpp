@@ -170,6 +170,13 @@ std::string txtFileName(char initial) {
     return std::string(1, initial) + ".TXT";
 }
 
+std::size_t txtFileEndCut(std::uintmax_t size, std::string_view tail) {
+    if (size == 2 || tail == "\r\n\r\n") {
+        return size == 2 ? 2 : 4;  // the empty line, and the line break of a TXT line before it
+    }
+    return tail.ends_with("\r\n") ? 2 : 0;  // the line break after the last TXT line
+}
+
 void cutTxtFileEnd(const std::filesystem::path& txtFile) {
     const std::string name = utf8FromPath(txtFile);
     std::string tail(4, '\0');  // the last bytes of the file, at most four
@@ -188,12 +195,7 @@ void cutTxtFileEnd(const std::filesystem::path& txtFile) {
             throwFileError(name, errno != 0 ? errno : EIO);
         }
     }
-    std::uintmax_t cut = 0;
-    if (size == 2 || tail == "\r\n\r\n") {
-        cut = size == 2 ? 2 : 4;  // the empty line, and the line break of a TXT line before it
-    } else if (std::string_view(tail).ends_with("\r\n")) {
-        cut = 2;  // the line break after the last TXT line
-    }
+    const std::size_t cut = txtFileEndCut(size, tail);
     if (cut != 0) {
         std::error_code error;
         std::filesystem::resize_file(txtFile, size - cut, error);

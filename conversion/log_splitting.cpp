@@ -1,9 +1,11 @@
 #include "conversion/log_splitting.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <string>
 
 #include "conversion/byte_scan.h"
 #include "conversion/file_error.h"
@@ -31,9 +33,8 @@ struct LogContent {
 // another CR or a Ctrl-Z) straight from the bytes, any other by the line reader. The bytes
 // read are let go every few megabytes: the LOG file is not held twice, as bytes and as TXT
 // lines.
-void readLogFile(FileBytes& logFile, LogContent& content) {
+void readLogFile(std::string_view logBytes, FileBytes* logFile, LogContent& content) {
     constexpr std::ptrdiff_t kReleaseStep = std::ptrdiff_t{1} << 22;
-    const std::string_view logBytes = logFile.bytes();
     const char* released = logBytes.data();
     auto take = [&content](std::string_view line) {
         ++content.linesRead;
@@ -62,8 +63,8 @@ void readLogFile(FileBytes& logFile, LogContent& content) {
             }
             take(std::string_view(p, static_cast<std::size_t>(stop - p)));
             p = stop + lineEnd;
-            if (p - released >= kReleaseStep) {
-                logFile.release(static_cast<std::size_t>(p - logBytes.data()));
+            if (logFile != nullptr && p - released >= kReleaseStep) {
+                logFile->release(static_cast<std::size_t>(p - logBytes.data()));
                 released = p;
             }
         }
@@ -78,7 +79,8 @@ void readLogFile(FileBytes& logFile, LogContent& content) {
 // The cycles of one pass: each TXT line of the initial, and a closing empty line when LOG
 // lines follow the last selected one (or none was selected); before each, the position is
 // set to twice the number of LOG lines read.
-void writePass(const LogContent& content, std::size_t initial, OutputFile& txt,
+template <typename Output>
+void writePass(const LogContent& content, std::size_t initial, Output& txt,
                ProgressGuard& progress) {
     std::int64_t lastLine = 0;
     content.lines.forEach(initial, [&](std::int64_t lineNumber, std::string_view txtLine) {
@@ -107,6 +109,17 @@ std::int64_t progressMaximum(const std::filesystem::path& sizingFile,
     }
     return 0;
 }
+
+void prepareDisplay(ProgressGuard& display, std::int64_t maximum, char initial) {
+    display.setMaximum(maximum);
+    display.setCaption(kProgressCaptionPrefix + txtFileName(initial));
+}
+
+// A TXT file's bytes, gathered in memory.
+struct StringOutput {
+    std::string& bytes;
+    void write(std::string_view more) { bytes += more; }
+};
 
 std::filesystem::path txtFilePath(const std::filesystem::path& outputDir, char initial) {
     const std::string name = txtFileName(initial);
@@ -150,8 +163,7 @@ SplitResult splitLogFile(const std::string& logPath, const std::string& sizingPa
     for (std::size_t pass = 0; pass < kInitials.size(); ++pass) {
         const char initial = kInitials[pass];
         ProgressGuard display(progress);
-        display.setMaximum(maximum);
-        display.setCaption(kProgressCaptionPrefix + txtFileName(initial));
+        prepareDisplay(display, maximum, initial);
         if (pass == 0) {
             log = std::make_unique<FileBytes>(pathFromUtf8(logPath));
         }
@@ -159,7 +171,7 @@ SplitResult splitLogFile(const std::string& logPath, const std::string& sizingPa
         OutputFile txt(txtFile);
         display.show();
         if (pass == 0) {
-            readLogFile(*log, content);
+            readLogFile(log->bytes(), log.get(), content);
             log.reset();
         }
         writePass(content, pass, txt, display);
@@ -168,6 +180,28 @@ SplitResult splitLogFile(const std::string& logPath, const std::string& sizingPa
         cutTxtFileEnd(txtFile);
     }
     return SplitResult{SplitResult::Outcome::Done};
+}
+
+std::array<std::string, kInitials.size()> splitLogBytes(std::string_view logBytes,
+                                                        std::int64_t maximum,
+                                                        const ProgressFactory& progress) {
+    std::array<std::string, kInitials.size()> files;
+    LogContent content;
+    for (std::size_t pass = 0; pass < kInitials.size(); ++pass) {
+        ProgressGuard display(progress);
+        prepareDisplay(display, maximum, kInitials[pass]);
+        display.show();
+        if (pass == 0) {
+            readLogFile(logBytes, nullptr, content);
+        }
+        StringOutput txt{files[pass]};
+        writePass(content, pass, txt, display);
+        display.close();
+        std::string& file = files[pass];
+        const std::size_t tail = std::min<std::size_t>(file.size(), 4);
+        file.resize(file.size() - txtFileEndCut(file.size(), std::string_view(file).substr(file.size() - tail)));
+    }
+    return files;
 }
 
 }  // namespace tarnwick
