@@ -9,13 +9,16 @@
 namespace tarnwick {
 
 namespace {
-// The first slab is small, for the many small LOG files; the later ones large.
-constexpr std::size_t kFirstSlabSize = std::size_t{1} << 19;
+// The first slab is small, for the many small LOG files: below the size from which memory
+// allocators map fresh pages for each allocation (128 kB), it is served from memory already
+// in use. The later ones are large.
+constexpr std::size_t kFirstSlabSize = 60 * 2048;
 constexpr std::size_t kSlabSize = std::size_t{1} << 23;
 constexpr std::size_t kHugePage = std::size_t{1} << 21;
 
 // Asks the system to back a slab with huge pages where it allows (Linux): filling it then
-// costs a few page faults instead of one per 4 kB.
+// costs a few page faults instead of one per 4 kB (a page fault costs tens of microseconds on
+// some virtual machines).
 void adviseHugePages([[maybe_unused]] void* slab, [[maybe_unused]] std::size_t size) {
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
     madvise(slab, size, MADV_HUGEPAGE);  // a hint only

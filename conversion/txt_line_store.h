@@ -28,7 +28,7 @@ class TxtLineStore {
         unsigned char* data;
         std::size_t used;
     };
-    static constexpr std::size_t kBlockSize = std::size_t{1} << 14;
+    static constexpr std::size_t kBlockSize = 2048;  // one initial's lines, about 70 of them
     static constexpr std::size_t kMaxRecord = 10 + 1 + kMaxTxtLine + 2;
 
     unsigned char* newBlock();
