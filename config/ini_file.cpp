@@ -178,7 +178,8 @@ bool writeIniValue(std::string& text, std::string_view section, std::string_view
             text.replace(place.valueBegin, place.valueEnd - place.valueBegin, value);
         }
     } else {
-        const std::string lines = std::string(key) + "=" + std::string(value) + std::string(kLineEnd);
+        const std::string lines =
+            std::string(key) + "=" + std::string(value) + std::string(kLineEnd);
         if (place.sectionFound) {
             insertLines(text, place.sectionEnd, lines);
         } else {

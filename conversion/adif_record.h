@@ -24,8 +24,9 @@ class AdifRecord {
     // and a call sign of 15.
     static constexpr std::size_t kMaxLogLine = 38;
     // Writes the LOG line of the record into `out`, which has room for kMaxLogLine + 2
-    // characters (the LOG line and its line break), and returns its length: the date, band, mode and call parts of those fields that the
-    // record holds, each field found by the first occurrence of its tag opening.
+    // characters (the LOG line and its line break), and returns its length: the date, band, mode
+    // and call parts of those fields that the record holds, each field found by the first
+    // occurrence of its tag opening.
     std::size_t writeLogLine(char* out) const;
 
     // The usual record, taken straight from the bytes read: one line at the start of `bytes`,
@@ -34,8 +35,7 @@ class AdifRecord {
     // length into `logLength`, and returns the length of the line with its line end; returns 0
     // and writes nothing when the bytes do not begin with such a line (the record is then read
     // line by line with addLine).
-    static std::size_t takeOneLineRecord(std::string_view bytes, char* out,
-                                         std::size_t& logLength);
+    static std::size_t takeOneLineRecord(std::string_view bytes, char* out, std::size_t& logLength);
 
   private:
     enum Field { kDate, kBand, kMode, kCall, kFieldCount };
@@ -44,8 +44,8 @@ class AdifRecord {
 
     // The LOG line of a record text whose tag openings stand at `tags`. A record of one line
     // is read without the blank that follows it in the record text (`oneLine`).
-    static std::size_t writeLogLineOf(std::string_view text, const TagPositions& tags,
-                                      bool oneLine, char* out);
+    static std::size_t writeLogLineOf(std::string_view text, const TagPositions& tags, bool oneLine,
+                                      char* out);
 
     std::string text_;               // as read; capitals are made where a value is taken
     std::string_view completeLine_;  // a record of one line, in place

@@ -230,7 +230,8 @@ TARNWICK_ALWAYS_INLINE const char* visitOpens(const char* p, std::uint32_t opens
 
 inline bool isWantedLetter(char next, bool onlyE) {
     const char upper = static_cast<char>(next & ~0x20);
-    return upper == 'E' || (!onlyE && (upper == 'Q' || upper == 'B' || upper == 'M' || upper == 'C'));
+    return upper == 'E' ||
+           (!onlyE && (upper == 'Q' || upper == 'B' || upper == 'M' || upper == 'C'));
 }
 
 template <typename Visit>
@@ -257,14 +258,14 @@ __attribute__((target("avx2"))) const char* visitOpensAvx2(const char* p, const 
                   c = _mm256_set1_epi8('C');
     for (; end - p > 32; p += 32) {
         const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-        const __m256i next = _mm256_and_si256(
-            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 1)), toUpper);
+        const __m256i next =
+            _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 1)), toUpper);
         __m256i letter = _mm256_cmpeq_epi8(next, e);
         if (!onlyE) {
-            letter = _mm256_or_si256(
-                _mm256_or_si256(letter, _mm256_cmpeq_epi8(next, q)),
-                _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(next, b), _mm256_cmpeq_epi8(next, m)),
-                                _mm256_cmpeq_epi8(next, c)));
+            letter = _mm256_or_si256(_mm256_or_si256(letter, _mm256_cmpeq_epi8(next, q)),
+                                     _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(next, b),
+                                                                     _mm256_cmpeq_epi8(next, m)),
+                                                     _mm256_cmpeq_epi8(next, c)));
         }
         const __m256i stop =
             _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(v, lf), _mm256_cmpeq_epi8(v, cr)),
@@ -308,8 +309,8 @@ const char* forEachTagOpenBeforeLineEnd(const char* begin, const char* end, Visi
                 _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(next, b), _mm_cmpeq_epi8(next, m)),
                              _mm_cmpeq_epi8(next, c)));
         }
-        const __m128i stop = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr)),
-                                          _mm_cmpeq_epi8(v, ctrlZ));
+        const __m128i stop = _mm_or_si128(
+            _mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr)), _mm_cmpeq_epi8(v, ctrlZ));
         const __m128i wanted = _mm_and_si128(_mm_cmpeq_epi8(v, open), letter);
         bool stopped;
         const char* const at =

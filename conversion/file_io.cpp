@@ -1,7 +1,7 @@
 #include "conversion/file_io.h"
 
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <memory>
 

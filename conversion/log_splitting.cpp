@@ -132,9 +132,7 @@ int selectedInitial(std::string_view logLine) {
         return -1;
     }
     const char c = logLine[kSelectorColumn + 1];
-    const int initial = c >= '0' && c <= '9'   ? c - '0'
-                        : c >= 'A' && c <= 'Z' ? c - 'A' + 10
-                                               : -1;
+    const int initial = c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'Z' ? c - 'A' + 10 : -1;
     // An earlier occurrence of the same selector makes the line unselected: a "." in columns 1
     // to 22 (seldom any: only a band code holds one) followed by the initial.
     const char* const line = logLine.data();
@@ -199,7 +197,8 @@ std::array<std::string, kInitials.size()> splitLogBytes(std::string_view logByte
         display.close();
         std::string& file = files[pass];
         const std::size_t tail = std::min<std::size_t>(file.size(), 4);
-        file.resize(file.size() - txtFileEndCut(file.size(), std::string_view(file).substr(file.size() - tail)));
+        file.resize(file.size() -
+                    txtFileEndCut(file.size(), std::string_view(file).substr(file.size() - tail)));
     }
     return files;
 }

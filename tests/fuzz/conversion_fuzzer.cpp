@@ -48,6 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         require(files[i] == expectedSplit.files[i], "TXT file");
     }
     require(calls == expectedSplit.calls, "split progress");
-    require(splitLogBytes(input, maximum, {}) == expectedSplit.files, "TXT files without a display");
+    require(splitLogBytes(input, maximum, {}) == expectedSplit.files,
+            "TXT files without a display");
     return 0;
 }
