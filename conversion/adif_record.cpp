@@ -93,36 +93,44 @@ void AdifRecord::clear() {
     tagsFound_ = 0;
 }
 
+bool AdifRecord::noteFieldTag(const char* at, const char* end, std::size_t position,
+                              TagPositions& tags) {
+    Field field;
+    switch (at[1] & ~0x20) {  // the letter after "<", in capitals
+        case 'Q':
+            field = kDate;
+            break;
+        case 'B':
+            field = kBand;
+            break;
+        case 'M':
+            field = kMode;
+            break;
+        case 'C':
+            field = kCall;
+            break;
+        default:
+            return false;
+    }
+    if (tags[field] != kNotFound || !kFieldPatterns[field].isAt(at, end)) {
+        return false;
+    }
+    tags[field] = position;
+    return true;
+}
+
 bool AdifRecord::addLine(std::string_view line) {
     const bool firstLine = text_.empty();
     const std::size_t base = text_.size();  // where the line begins in the record text
     const char* const lineEnd = line.data() + line.size();
     bool complete = false;
     bool header = false;
-    auto noteTag = [&](Field field, const char* at) {
-        if (tags_[field] == kNotFound && kFieldPatterns[field].isAt(at, lineEnd)) {
-            tags_[field] = base + (at - line.data());
-            ++tagsFound_;
-        }
-    };
     auto visit = [&](const char* at) {
-        switch (at[1] & ~0x20) {  // the letter after "<", in capitals
-            case 'E':
-                complete = complete || kEndOfRecord.isAt(at, lineEnd);
-                header = header || std::string_view(at, lineEnd - at).starts_with("<EOH>");
-                break;
-            case 'Q':
-                noteTag(kDate, at);
-                break;
-            case 'B':
-                noteTag(kBand, at);
-                break;
-            case 'M':
-                noteTag(kMode, at);
-                break;
-            case 'C':
-                noteTag(kCall, at);
-                break;
+        if ((at[1] & ~0x20) == 'E') {
+            complete = complete || kEndOfRecord.isAt(at, lineEnd);
+            header = header || std::string_view(at, lineEnd - at).starts_with("<EOH>");
+        } else if (noteFieldTag(at, lineEnd, base + (at - line.data()), tags_)) {
+            ++tagsFound_;
         }
     };
     // Tag openings begin with "<" and the first letter of E(OR), E(OH), Q(SO_DATE), B(AND),
@@ -229,39 +237,20 @@ std::size_t AdifRecord::takeOneLineRecord(std::string_view bytes, char* out,
     TagPositions tags{kNotFound, kNotFound, kNotFound, kNotFound};
     std::size_t tagsFound = 0;
     bool complete = false;
-    // A tag opening holds no line end, CR or Ctrl-Z: one that matches lies within the line, so
-    // it is matched against the bytes at hand without waiting for the line's end.
-    auto noteTag = [&](Field field, const char* at) {
-        if (tags[field] == kNotFound && kFieldPatterns[field].isAt(at, end)) {
-            tags[field] = static_cast<std::size_t>(at - begin);
-            ++tagsFound;
-        }
-    };
-    // False at "<EOH>". Once the four fields are found, only "<E" still matters.
+    // False at "<EOH>". Once the four fields are found, only "<E" still matters. A tag opening
+    // holds no line end, CR or Ctrl-Z: one that matches lies within the line, so it is matched
+    // against the bytes at hand without waiting for the line's end.
     bool onlyE = false;
     auto visit = [&](const char* at) {
-        switch (at[1] & ~0x20) {  // the letter after "<", in capitals
-            case 'E':
-                if (kEndOfRecord.isAt(at, end)) {
-                    complete = true;
-                } else if (std::string_view(at, end - at).starts_with("<EOH>")) {
-                    return false;
-                }
-                return true;
-            case 'Q':
-                noteTag(kDate, at);
-                break;
-            case 'B':
-                noteTag(kBand, at);
-                break;
-            case 'M':
-                noteTag(kMode, at);
-                break;
-            case 'C':
-                noteTag(kCall, at);
-                break;
+        if ((at[1] & ~0x20) == 'E') {
+            if (kEndOfRecord.isAt(at, end)) {
+                complete = true;
+            } else if (std::string_view(at, end - at).starts_with("<EOH>")) {
+                return false;
+            }
+        } else if (noteFieldTag(at, end, static_cast<std::size_t>(at - begin), tags)) {
+            onlyE = ++tagsFound == kFieldCount;
         }
-        onlyE = tagsFound == kFieldCount;
         return true;
     };
     const char* const stop = scan::forEachTagOpenBeforeLineEnd(begin, end, visit, onlyE);

@@ -42,6 +42,11 @@ class AdifRecord {
     static constexpr std::size_t kNotFound = std::string::npos;
     using TagPositions = std::array<std::size_t, kFieldCount>;
 
+    // Notes the tag opening of a field at `at` (a "<" with a letter after it; [at, end) is the
+    // text that it may take) as standing at `position` in the record text, when it is the
+    // first of its field. Returns whether it was.
+    static bool noteFieldTag(const char* at, const char* end, std::size_t position,
+                             TagPositions& tags);
     // The LOG line of a record text whose tag openings stand at `tags`. A record of one line
     // is read without the blank that follows it in the record text (`oneLine`).
     static std::size_t writeLogLineOf(std::string_view text, const TagPositions& tags, bool oneLine,

@@ -2,8 +2,6 @@
 // splitting, run on the bytes in memory, must neither crash nor hang, and must give the same
 // files and progress calls as the plain pass-by-pass reference code of the tests.
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,22 +11,12 @@
 #include "conversion/log_splitting.h"
 #include "reference_creation.h"
 #include "reference_split.h"
+#include "tests/fuzz/fuzz_check.h"
 #include "tests/support/recording_progress.h"
 
-namespace {
-
-using namespace tarnwick;
-
-void require(bool ok, const char* what) {
-    if (!ok) {
-        std::fprintf(stderr, "mismatch: %s\n", what);
-        std::abort();
-    }
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace tarnwick;
+    using test::require;
     // A copy of its own, so that a read past the end of the input is caught.
     const std::string input(reinterpret_cast<const char*>(data), size);
 

@@ -6,8 +6,6 @@
 // keys byte for byte. Written plainly here, line by line, against the code that edits the text.
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,17 +14,12 @@
 #include "config/configuration.h"
 #include "config/ini_file.h"
 #include "conversion/utf8.h"
+#include "tests/fuzz/fuzz_check.h"
 
 namespace {
 
 using namespace tarnwick;
-
-void require(bool ok, const char* what) {
-    if (!ok) {
-        std::fprintf(stderr, "mismatch: %s\n", what);
-        std::abort();
-    }
-}
+using test::require;
 
 struct Line {
     std::string_view raw;      // without its LF
