@@ -21,7 +21,6 @@ namespace tarnwick {
 
 namespace {
 constexpr std::size_t kReadChunk = 1 << 18;
-constexpr std::size_t kWriteBuffer = 1 << 16;
 }  // namespace
 
 std::filesystem::path pathFromUtf8(const std::string& text) {
@@ -190,25 +189,23 @@ void FileBytes::release([[maybe_unused]] std::size_t size) {
 }
 
 OutputFile::OutputFile(const std::filesystem::path& path)
-    : path_(path), file_(openFile(path, "wb")) {
+    : path_(path), file_(openFile(path, "wb")), buffer_(new char[kBufferSize]) {
     std::setvbuf(file_.get(), nullptr, _IONBF, 0);  // buffer_ is the only buffer
-    buffer_.reserve(kWriteBuffer);
 }
 
-void OutputFile::write(std::string_view bytes) {
-    if (buffer_.size() + bytes.size() > kWriteBuffer) {
-        flush();
-        if (bytes.size() > kWriteBuffer) {
-            writeThrough(bytes);
-            return;
-        }
+void OutputFile::writeBeyondBuffer(std::string_view bytes) {
+    flush();
+    if (bytes.size() > kBufferSize) {
+        writeThrough(bytes);
+        return;
     }
-    buffer_.append(bytes);
+    std::memcpy(buffer_.get(), bytes.data(), bytes.size());
+    used_ = bytes.size();
 }
 
 void OutputFile::flush() {
-    writeThrough(buffer_);
-    buffer_.clear();
+    writeThrough(std::string_view(buffer_.get(), used_));
+    used_ = 0;
 }
 
 void OutputFile::writeThrough(std::string_view bytes) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -79,17 +80,31 @@ class OutputFile {
     OutputFile& operator=(const OutputFile&) = delete;
     ~OutputFile() = default;
 
-    void write(std::string_view bytes);
+    // Called for each line of a file: what fits goes into the buffer here.
+    void write(std::string_view bytes) {
+        if (bytes.size() <= kBufferSize - used_) {
+            if (!bytes.empty()) {  // an empty view may hold no address at all
+                std::memcpy(buffer_.get() + used_, bytes.data(), bytes.size());
+            }
+            used_ += bytes.size();
+        } else {
+            writeBeyondBuffer(bytes);
+        }
+    }
     // Flushes and closes; throws when the data cannot be written.
     void close();
 
   private:
+    static constexpr std::size_t kBufferSize = std::size_t{1} << 16;
+
+    void writeBeyondBuffer(std::string_view bytes);
     void flush();
     void writeThrough(std::string_view bytes);
 
     std::filesystem::path path_;
     FileHandle file_;
-    std::string buffer_;
+    std::unique_ptr<char[]> buffer_;  // not zeroed: only the bytes written are used
+    std::size_t used_ = 0;
 };
 
 }  // namespace tarnwick

@@ -157,6 +157,13 @@ std::string toCapitals(std::string_view text) {
 }
 
 std::size_t writeTxtLine(std::string_view logLine, char* out) {
+    const std::size_t size = logLine.size();
+    if (size > 23 && size <= 65 && !isBlankOrControl(logLine.back())) {
+        // The usual line: the columns around column 23, nothing to trim.
+        std::memcpy(out, logLine.data(), 22);
+        std::memcpy(out + 22, logLine.data() + 23, size - 23);
+        return size - 1;
+    }
     // Columns 1 to 22 and 24 to 65 of the line without its trailing blanks and control bytes.
     const std::string_view trimmed = trimRight(logLine);
     const std::string_view head = copyPart(trimmed, 0, 22);
