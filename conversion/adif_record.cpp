@@ -93,8 +93,8 @@ void AdifRecord::clear() {
     tagsFound_ = 0;
 }
 
-bool AdifRecord::noteFieldTag(const char* at, const char* end, std::size_t position,
-                              TagPositions& tags) {
+TARNWICK_ALWAYS_INLINE bool AdifRecord::noteFieldTag(const char* at, const char* end,
+                                                     std::size_t position, TagPositions& tags) {
     Field field;
     switch (at[1] & ~0x20) {  // the letter after "<", in capitals
         case 'Q':
