@@ -1,6 +1,5 @@
 #include "conversion/file_io.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -11,10 +10,6 @@
 
 #ifdef _WIN32
 #include <windows.h>
-#else
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #endif
 
 namespace tarnwick {
@@ -132,60 +127,6 @@ std::int64_t countListLines(const std::filesystem::path& path) {
 std::int64_t countListLinesIn(std::string_view bytes) {
     const bool endsInBreak = bytes.empty() || bytes.back() == '\n' || bytes.back() == '\r';
     return scan::countLineBreaks(bytes.data(), bytes.data() + bytes.size()) + (endsInBreak ? 0 : 1);
-}
-
-FileBytes::FileBytes(const std::filesystem::path& path) {
-    const FileHandle file = openFile(path, "rb");
-#ifndef _WIN32
-    struct stat status;
-    if (fstat(fileno(file.get()), &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0) {
-        int flags = MAP_PRIVATE;
-#ifdef MAP_POPULATE
-        flags |= MAP_POPULATE;  // the pages are mapped at once, not one fault at a time
-#endif
-        const auto size = static_cast<std::size_t>(status.st_size);
-        void* const mapping = mmap(nullptr, size, PROT_READ, flags, fileno(file.get()), 0);
-        if (mapping != MAP_FAILED) {
-            mapping_ = mapping;
-            mappedSize_ = size;
-            bytes_ = std::string_view(static_cast<const char*>(mapping), size);
-            return;
-        }
-    }
-#endif
-    // Files that cannot be mapped (empty ones, pipes, ...) are read.
-    const std::unique_ptr<char[]> chunk(new char[kReadChunk]);
-    for (;;) {
-        errno = 0;
-        const std::size_t got = std::fread(chunk.get(), 1, kReadChunk, file.get());
-        read_.append(chunk.get(), got);
-        if (got < kReadChunk) {
-            if (std::ferror(file.get())) {
-                throwFileError(utf8FromPath(path), errno != 0 ? errno : EIO);
-            }
-            break;
-        }
-    }
-    bytes_ = read_;
-}
-
-FileBytes::~FileBytes() {
-#ifndef _WIN32
-    if (mapping_ != nullptr) {
-        munmap(static_cast<char*>(mapping_) + released_, mappedSize_ - released_);
-    }
-#endif
-}
-
-void FileBytes::release([[maybe_unused]] std::size_t size) {
-#ifndef _WIN32
-    static const auto kPage = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-    const std::size_t upTo = std::min(size, mappedSize_) / kPage * kPage;
-    if (mapping_ != nullptr && upTo > released_) {
-        munmap(static_cast<char*>(mapping_) + released_, upTo - released_);
-        released_ = upTo;
-    }
-#endif
 }
 
 OutputFile::OutputFile(const std::filesystem::path& path)

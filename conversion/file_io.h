@@ -47,30 +47,6 @@ std::int64_t countListLines(const std::filesystem::path& path);
 // The same for bytes in memory.
 std::int64_t countListLinesIn(std::string_view bytes);
 
-// The whole of a file's bytes, for reading through at once: mapped into memory where the
-// system allows (the system's own cached copy of the file, nothing copied), else read into
-// memory. Throws a file error naming the file when it cannot be opened or read.
-class FileBytes {
-  public:
-    explicit FileBytes(const std::filesystem::path& path);
-    FileBytes(const FileBytes&) = delete;
-    FileBytes& operator=(const FileBytes&) = delete;
-    ~FileBytes();
-
-    std::string_view bytes() const { return bytes_; }
-    // Lets the system drop the first `size` bytes from memory, as far as they fill whole pages
-    // of a mapping: a reader that has gone past them keeps the memory it uses small. Those
-    // bytes must not be read again.
-    void release(std::size_t size);
-
-  private:
-    void* mapping_ = nullptr;
-    std::size_t mappedSize_ = 0;
-    std::size_t released_ = 0;
-    std::string read_;
-    std::string_view bytes_;
-};
-
 // A file written from the start (created or replaced), buffered; every failure is thrown as a
 // file error naming the file. What was written before a failure stays in the file.
 class OutputFile {

@@ -30,12 +30,8 @@ struct LogContent {
 };
 
 // Reads the LOG file's lines as a pass does: the plain ones (ended by LF or CR LF, without
-// another CR or a Ctrl-Z) straight from the bytes, any other by the line reader. The bytes
-// read are let go every few megabytes: the LOG file is not held twice, as bytes and as TXT
-// lines.
-void readLogFile(std::string_view logBytes, FileBytes* logFile, LogContent& content) {
-    constexpr std::ptrdiff_t kReleaseStep = std::ptrdiff_t{1} << 22;
-    const char* released = logBytes.data();
+// another CR or a Ctrl-Z) straight from the bytes at hand, any other by the line reader.
+void readLogFile(LineReader& log, LogContent& content) {
     auto take = [&content](std::string_view line) {
         ++content.linesRead;
         const int initial = selectedInitial(line);
@@ -43,7 +39,6 @@ void readLogFile(std::string_view logBytes, FileBytes* logFile, LogContent& cont
             content.lines.add(static_cast<std::size_t>(initial), content.linesRead, line);
         }
     };
-    LineReader log(logBytes);
     do {
         const std::string_view bytes = log.buffered();
         const char* const begin = bytes.data();
@@ -63,10 +58,6 @@ void readLogFile(std::string_view logBytes, FileBytes* logFile, LogContent& cont
             }
             take(std::string_view(p, static_cast<std::size_t>(stop - p)));
             p = stop + lineEnd;
-            if (logFile != nullptr && p - released >= kReleaseStep) {
-                logFile->release(static_cast<std::size_t>(p - logBytes.data()));
-                released = p;
-            }
         }
         log.consume(static_cast<std::size_t>(p - begin));
         if (p != begin && log.atEnd()) {
@@ -156,20 +147,20 @@ SplitResult splitLogFile(const std::string& logPath, const std::string& sizingPa
         return SplitResult{SplitResult::Outcome::NoLogFile};
     }
     const std::int64_t maximum = progressMaximum(pathFromUtf8(sizingPath), progress, lineCounts);
-    std::unique_ptr<FileBytes> log;
+    std::unique_ptr<LineReader> log;
     LogContent content;
     for (std::size_t pass = 0; pass < kInitials.size(); ++pass) {
         const char initial = kInitials[pass];
         ProgressGuard display(progress);
         prepareDisplay(display, maximum, initial);
         if (pass == 0) {
-            log = std::make_unique<FileBytes>(pathFromUtf8(logPath));
+            log = std::make_unique<LineReader>(pathFromUtf8(logPath));
         }
         const std::filesystem::path txtFile = txtFilePath(outputDir, initial);
         OutputFile txt(txtFile);
         display.show();
         if (pass == 0) {
-            readLogFile(log->bytes(), log.get(), content);
+            readLogFile(*log, content);
             log.reset();
         }
         writePass(content, pass, txt, display);
@@ -190,7 +181,8 @@ std::array<std::string, kInitials.size()> splitLogBytes(std::string_view logByte
         prepareDisplay(display, maximum, kInitials[pass]);
         display.show();
         if (pass == 0) {
-            readLogFile(logBytes, nullptr, content);
+            LineReader log(logBytes);
+            readLogFile(log, content);
         }
         StringOutput txt{files[pass]};
         writePass(content, pass, txt, display);

@@ -86,26 +86,6 @@ TEST(LineReader, MissingFileAndFolderAreFileErrors) {
     EXPECT_THROW(LineReader(dir.path()), std::runtime_error);
 }
 
-// The whole file at once; the part already read can be let go while the rest stays readable.
-TEST(FileBytes, WholeFileAndReleasedStart) {
-    test::TempDir dir;
-    std::string bytes;
-    for (int i = 0; bytes.size() < 3 * 4096 + 100; ++i) {
-        bytes += std::to_string(i) + "\r\n";
-    }
-    test::writeBytes(dir / "f", bytes);
-    FileBytes file(dir / "f");
-    ASSERT_EQ(file.bytes(), bytes);
-    for (std::size_t readUpTo : {std::size_t{10}, std::size_t{4096 + 7}, bytes.size() - 3}) {
-        file.release(readUpTo);
-        EXPECT_EQ(file.bytes().substr(readUpTo), bytes.substr(readUpTo));
-    }
-    test::writeBytes(dir / "empty", "");
-    EXPECT_EQ(FileBytes(dir / "empty").bytes(), "");
-    EXPECT_THROW(FileBytes(dir / "none"), std::runtime_error);
-    EXPECT_THROW(FileBytes(dir.path()), std::runtime_error);
-}
-
 TEST(ListLineCount, LineBreaksOfAStringList) {
     const std::pair<std::string, std::int64_t> cases[] = {
         {"", 0},     {"a", 1},      {"a\r\n", 1},        {"a\r\n\r\n", 2},
