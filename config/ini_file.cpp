@@ -64,14 +64,14 @@ struct KeyPlace {
 
 // Lines end in LF or CR LF; the CR is not part of the line. The first section and the first key
 // of that name count; later ones of the same name are left alone.
-KeyPlace findKey(const std::string& text, std::string_view section, std::string_view key) {
+KeyPlace findKey(std::string_view text, std::string_view section, std::string_view key) {
     KeyPlace place;
     bool inSection = false;
     std::size_t pos = text.starts_with(kUtf8Bom) ? kUtf8Bom.size() : 0;
     while (pos < text.size()) {
         const auto lf = text.find('\n', pos);
-        const std::size_t next = lf == std::string::npos ? text.size() : lf + 1;
-        std::size_t end = lf == std::string::npos ? text.size() : lf;
+        const std::size_t next = lf == std::string_view::npos ? text.size() : lf + 1;
+        std::size_t end = lf == std::string_view::npos ? text.size() : lf;
         if (end > pos && text[end - 1] == '\r') {
             --end;
         }
@@ -140,10 +140,12 @@ std::string readValue(std::string_view text, const KeyPlace& place) {
         trimBlanks(text.substr(place.valueBegin, place.valueEnd - place.valueBegin)));
 }
 
-// Inserts `lines` (each ending in CR LF) at `at`, first ending an unterminated last line.
-void insertLines(std::string& text, std::size_t at, const std::string& lines) {
+// Inserts `lines` (each ending in CR LF) at `at`, first ending an unterminated last line; one
+// that ends in CR (not part of the line as read) gets only the LF, so that it still reads the
+// same.
+void insertLines(std::string& text, std::size_t at, std::string_view lines) {
     if (at == text.size() && !text.empty() && text.back() != '\n') {
-        text.append(kLineEnd);
+        text.append(text.back() == '\r' ? kLineEnd.substr(1) : kLineEnd);
         at = text.size();
     }
     text.insert(at, lines);
@@ -153,17 +155,48 @@ void insertLines(std::string& text, std::size_t at, const std::string& lines) {
 
 IniFile::IniFile(std::filesystem::path path) : path_(std::move(path)) {}
 
+std::optional<std::string> readIniValue(std::string_view text, std::string_view section,
+                                        std::string_view key) {
+    const KeyPlace place = findKey(text, section, key);
+    if (!place.keyFound) {
+        return std::nullopt;
+    }
+    return readValue(text, place);
+}
+
+bool writeIniValue(std::string& text, std::string_view section, std::string_view key,
+                   std::string_view value) {
+    // A line break inside the value would turn its rest into lines of their own.
+    if (value.find_first_of("\r\n") != std::string_view::npos) {
+        return false;
+    }
+    const KeyPlace place = findKey(text, section, key);
+    if (place.keyFound) {
+        // A value that reads back as the one given already is left as it stands, with its
+        // blanks and a tail beyond what is read back.
+        if (readValue(text, place) != value) {
+            text.replace(place.valueBegin, place.valueEnd - place.valueBegin, value);
+        }
+    } else {
+        const std::string lines =
+            std::string(key) + "=" + std::string(value) + std::string(kLineEnd);
+        if (place.sectionFound) {
+            insertLines(text, place.sectionEnd, lines);
+        } else {
+            insertLines(text, text.size(),
+                        "[" + std::string(section) + "]" + std::string(kLineEnd) + lines);
+        }
+    }
+    return true;
+}
+
 std::string IniFile::readString(const std::string& section, const std::string& key,
                                 const std::string& defaultValue) const {
     const auto text = readWholeFile(path_);
     if (!text) {
         return defaultValue;
     }
-    const KeyPlace place = findKey(*text, section, key);
-    if (!place.keyFound) {
-        return defaultValue;
-    }
-    return readValue(*text, place);
+    return readIniValue(*text, section, key).value_or(defaultValue);
 }
 
 void IniFile::writeString(const std::string& section, const std::string& key,
@@ -173,11 +206,6 @@ void IniFile::writeString(const std::string& section, const std::string& key,
         const fs::path full = fs::absolute(path_, error);
         return std::runtime_error("Unable to write to " + (error ? path_ : full).string());
     };
-    // A line break inside the value would turn its rest into lines of their own.
-    if (value.find_first_of("\r\n") != std::string::npos) {
-        throw fail();
-    }
-
     std::error_code error;
     const bool exists = fs::exists(path_, error);
     std::string text;
@@ -188,25 +216,9 @@ void IniFile::writeString(const std::string& section, const std::string& key,
         }
         text = std::move(*bytes);
     }
-
-    const KeyPlace place = findKey(text, section, key);
-    if (place.keyFound) {
-        // A value that reads back as the one given already is left as it stands, with its
-        // blanks and a tail beyond what is read back; the file is still written, so that a
-        // file that cannot be written is reported.
-        if (readValue(text, place) != value) {
-            text.replace(place.valueBegin, place.valueEnd - place.valueBegin, value);
-        }
-    } else {
-        std::string lines = key + "=" + value + std::string(kLineEnd);
-        if (place.sectionFound) {
-            insertLines(text, place.sectionEnd, lines);
-        } else {
-            insertLines(text, text.size(), "[" + section + "]" + std::string(kLineEnd) + lines);
-        }
-    }
-
-    if (!replaceFileContents(path_, text)) {
+    // The file is written even when the text stays the same, so that a file that cannot be
+    // written is reported.
+    if (!writeIniValue(text, section, key, value) || !replaceFileContents(path_, text)) {
         throw fail();
     }
 }

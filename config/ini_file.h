@@ -1,7 +1,9 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace tarnwick {
 
@@ -31,5 +33,14 @@ class IniFile {
   private:
     std::filesystem::path path_;
 };
+
+// The rules of IniFile on the text of an INI file held in memory:
+// the value of a key as readString gives it, nothing when the section or the key is missing;
+std::optional<std::string> readIniValue(std::string_view text, std::string_view section,
+                                        std::string_view key);
+// the text as writeString leaves the file; false, with the text unchanged, for a value that
+// holds a line break (CR or LF), which writeString refuses.
+bool writeIniValue(std::string& text, std::string_view section, std::string_view key,
+                   std::string_view value);
 
 }  // namespace tarnwick

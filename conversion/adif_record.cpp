@@ -1,9 +1,9 @@
 #include "conversion/adif_record.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
-#include <optional>
 
 #include "conversion/byte_scan.h"
 #include "conversion/log_formats.h"
@@ -69,11 +69,20 @@ constexpr TagPattern kFieldPatterns[] = {TagPattern(kTagOpenings[0]), TagPattern
                                          TagPattern(kTagOpenings[2]), TagPattern(kTagOpenings[3])};
 constexpr TagPattern kEndOfRecord("<EOR>");
 
-// A value that ends at the first blank or "<".
-std::string_view word(std::string_view value) {
-    const char* const end = value.data() + value.size();
-    return std::string_view(value.data(), scan::findAnyOf(value.data(), end, ' ', '<', '<'));
+// The first blank or "<" in [p, end), or end: where a value ends.
+const char* valueEnd(const char* p, const char* end) {
+    for (; end - p >= 8; p += 8) {
+        const std::uint64_t word = scan::load8(p);
+        if (const std::uint64_t hits = scan::bytesEqual(word, ' ') | scan::bytesEqual(word, '<')) {
+            return p + std::countr_zero(hits) / 8;
+        }
+    }
+    while (p != end && *p != ' ' && *p != '<') {
+        ++p;
+    }
+    return p;
 }
+
 }  // namespace
 
 void AdifRecord::clear() {
@@ -84,36 +93,44 @@ void AdifRecord::clear() {
     tagsFound_ = 0;
 }
 
+TARNWICK_ALWAYS_INLINE bool AdifRecord::noteFieldTag(const char* at, const char* end,
+                                                     std::size_t position, TagPositions& tags) {
+    Field field;
+    switch (at[1] & ~0x20) {  // the letter after "<", in capitals
+        case 'Q':
+            field = kDate;
+            break;
+        case 'B':
+            field = kBand;
+            break;
+        case 'M':
+            field = kMode;
+            break;
+        case 'C':
+            field = kCall;
+            break;
+        default:
+            return false;
+    }
+    if (tags[field] != kNotFound || !kFieldPatterns[field].isAt(at, end)) {
+        return false;
+    }
+    tags[field] = position;
+    return true;
+}
+
 bool AdifRecord::addLine(std::string_view line) {
     const bool firstLine = text_.empty();
     const std::size_t base = text_.size();  // where the line begins in the record text
     const char* const lineEnd = line.data() + line.size();
     bool complete = false;
     bool header = false;
-    auto noteTag = [&](Field field, const char* at) {
-        if (tags_[field] == kNotFound && kFieldPatterns[field].isAt(at, lineEnd)) {
-            tags_[field] = base + (at - line.data());
-            ++tagsFound_;
-        }
-    };
     auto visit = [&](const char* at) {
-        switch (at[1] & ~0x20) {  // the letter after "<", in capitals
-            case 'E':
-                complete = complete || kEndOfRecord.isAt(at, lineEnd);
-                header = header || std::string_view(at, lineEnd - at).starts_with("<EOH>");
-                break;
-            case 'Q':
-                noteTag(kDate, at);
-                break;
-            case 'B':
-                noteTag(kBand, at);
-                break;
-            case 'M':
-                noteTag(kMode, at);
-                break;
-            case 'C':
-                noteTag(kCall, at);
-                break;
+        if ((at[1] & ~0x20) == 'E') {
+            complete = complete || kEndOfRecord.isAt(at, lineEnd);
+            header = header || std::string_view(at, lineEnd - at).starts_with("<EOH>");
+        } else if (noteFieldTag(at, lineEnd, base + (at - line.data()), tags_)) {
+            ++tagsFound_;
         }
     };
     // Tag openings begin with "<" and the first letter of E(OR), E(OH), Q(SO_DATE), B(AND),
@@ -147,47 +164,109 @@ bool AdifRecord::addLine(std::string_view line) {
 }
 
 std::size_t AdifRecord::writeLogLine(char* out) const {
-    // A record of one line is read where it lies, without the blank that follows it in the
-    // record text; a value that reaches the end of the line ends as at that blank.
-    const bool oneLine = inPlace_;
-    const std::string_view text = oneLine ? completeLine_ : std::string_view(text_);
-    // The text after the first ">" that follows the tag opening, up to the end of the record;
-    // nothing when no ">" follows (the value is then empty).
-    auto rawValue = [&](Field field) -> std::optional<std::string_view> {
-        const char* const end = text.data() + text.size();
-        const char* const from = text.data() + tags_[field] + kTagOpenings[field].size();
-        const char* const close = scan::findAnyOf(from, end, '>', '>', '>');
-        if (close == end) {
-            return std::nullopt;
+    return writeLogLineOf(inPlace_ ? completeLine_ : std::string_view(text_), tags_, inPlace_, out);
+}
+
+std::size_t AdifRecord::writeLogLineOf(std::string_view text, const TagPositions& tags,
+                                       bool oneLine, char* out) {
+    // A value of a record of one line that reaches the end of the line ends as at the blank
+    // that follows the line in the record text. Values are a few bytes long: they are found
+    // byte by byte.
+    const char* const end = text.data() + text.size();
+    // Where the value begins: after the first ">" that follows the tag opening; nullptr when no
+    // ">" follows (the value is then empty).
+    auto valueOf = [&](Field field) -> const char* {
+        const char* p = text.data() + tags[field] + kTagOpenings[field].size();
+        while (p != end && *p != '>') {
+            ++p;
         }
-        return std::string_view(close + 1, end);
+        return p == end ? nullptr : p + 1;
     };
-    auto wordOf = [&](Field field) { return word(rawValue(field).value_or("")); };
+    // A value that ends at the first blank or "<".
+    auto wordOf = [&](Field field) {
+        const char* const value = valueOf(field);
+        if (value == nullptr) {
+            return std::string_view(end, 0);
+        }
+        return std::string_view(value, static_cast<std::size_t>(valueEnd(value, end) - value));
+    };
     char* p = out;
-    if (tags_[kDate] != kNotFound) {
-        const std::optional<std::string_view> value = rawValue(kDate);
-        std::string_view date = value.value_or("").substr(0, kDateLength);
+    if (tags[kDate] != kNotFound) {
+        const char* const value = valueOf(kDate);
+        std::string_view date;
         char withBlank[kDateLength];
-        if (oneLine && value && date.size() < kDateLength) {
-            std::copy(date.begin(), date.end(), withBlank);
-            withBlank[date.size()] = ' ';
-            date = std::string_view(withBlank, date.size() + 1);
+        if (value != nullptr) {
+            date = std::string_view(value, std::min<std::size_t>(kDateLength, end - value));
+            if (oneLine && date.size() < kDateLength) {
+                std::copy(date.begin(), date.end(), withBlank);
+                withBlank[date.size()] = ' ';
+                date = std::string_view(withBlank, date.size() + 1);
+            }
         }
         p += writeDatePart(date, p);
     }
-    auto append = [&p](std::string_view piece) { p = std::copy(piece.begin(), piece.end(), p); };
-    if (tags_[kBand] != kNotFound) {
+    if (tags[kBand] != kNotFound) {
         p += writeBandCode(wordOf(kBand), p);
-        append("  ");
+        *p++ = ' ';
+        *p++ = ' ';
     }
-    if (tags_[kMode] != kNotFound) {
+    if (tags[kMode] != kNotFound) {
         p += writeModeCode(wordOf(kMode), p);
-        append("  .");
+        *p++ = ' ';
+        *p++ = ' ';
+        *p++ = '.';
     }
-    if (tags_[kCall] != kNotFound) {
-        p += writeCapitals(wordOf(kCall).substr(0, kCallLength), p);
+    if (tags[kCall] != kNotFound) {
+        const std::string_view call = wordOf(kCall).substr(0, kCallLength);
+        if (end - call.data() >= 16) {  // two words of capitals, of which call.size() count
+            const std::uint64_t words[] = {scan::capitalsOf(scan::load8(call.data())),
+                                           scan::capitalsOf(scan::load8(call.data() + 8))};
+            std::memcpy(p, words, sizeof words);
+            p += call.size();
+        } else {
+            p += writeCapitals(call, p);
+        }
     }
     return static_cast<std::size_t>(p - out);
+}
+
+std::size_t AdifRecord::takeOneLineRecord(std::string_view bytes, char* out,
+                                          std::size_t& logLength) {
+    const char* const begin = bytes.data();
+    const char* const end = begin + bytes.size();
+    TagPositions tags{kNotFound, kNotFound, kNotFound, kNotFound};
+    std::size_t tagsFound = 0;
+    bool complete = false;
+    // False at "<EOH>". Once the four fields are found, only "<E" still matters. A tag opening
+    // holds no line end, CR or Ctrl-Z: one that matches lies within the line, so it is matched
+    // against the bytes at hand without waiting for the line's end.
+    bool onlyE = false;
+    auto visit = [&](const char* at) {
+        if ((at[1] & ~0x20) == 'E') {
+            if (kEndOfRecord.isAt(at, end)) {
+                complete = true;
+            } else if (std::string_view(at, end - at).starts_with("<EOH>")) {
+                return false;
+            }
+        } else if (noteFieldTag(at, end, static_cast<std::size_t>(at - begin), tags)) {
+            onlyE = ++tagsFound == kFieldCount;
+        }
+        return true;
+    };
+    const char* const stop = scan::forEachTagOpenBeforeLineEnd(begin, end, visit, onlyE);
+    if (stop == nullptr || stop == end || !complete) {
+        return 0;  // "<EOH>", no line end at hand, or no "<EOR>"
+    }
+    std::size_t taken;
+    if (*stop == '\n') {
+        taken = static_cast<std::size_t>(stop - begin) + 1;
+    } else if (*stop == '\r' && stop + 1 != end && stop[1] == '\n') {
+        taken = static_cast<std::size_t>(stop - begin) + 2;
+    } else {
+        return 0;  // a lone CR or Ctrl-Z
+    }
+    logLength = writeLogLineOf(std::string_view(begin, stop - begin), tags, true, out);
+    return taken;
 }
 
 }  // namespace tarnwick

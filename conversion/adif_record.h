@@ -23,19 +23,39 @@ class AdifRecord {
     // The longest LOG line: a date part of 12 characters, a band part of 5, a mode part of 6
     // and a call sign of 15.
     static constexpr std::size_t kMaxLogLine = 38;
-    // Writes the LOG line of the record into `out`, which has room for kMaxLogLine characters,
-    // and returns its length: the date, band, mode and call parts of those fields that the
-    // record holds, each field found by the first occurrence of its tag opening.
+    // Writes the LOG line of the record into `out`, which has room for kMaxLogLine + 2
+    // characters (the LOG line and its line break), and returns its length: the date, band, mode
+    // and call parts of those fields that the record holds, each field found by the first
+    // occurrence of its tag opening.
     std::size_t writeLogLine(char* out) const;
+
+    // The usual record, taken straight from the bytes read: one line at the start of `bytes`,
+    // ended by LF or CR LF within them, holding no other CR and no Ctrl-Z, holding "<EOR>" in
+    // any case and not "<EOH>". Writes its LOG line into `out` (as writeLogLine) and its
+    // length into `logLength`, and returns the length of the line with its line end; returns 0
+    // and writes nothing when the bytes do not begin with such a line (the record is then read
+    // line by line with addLine).
+    static std::size_t takeOneLineRecord(std::string_view bytes, char* out, std::size_t& logLength);
 
   private:
     enum Field { kDate, kBand, kMode, kCall, kFieldCount };
     static constexpr std::size_t kNotFound = std::string::npos;
+    using TagPositions = std::array<std::size_t, kFieldCount>;
+
+    // Notes the tag opening of a field at `at` (a "<" with a letter after it; [at, end) is the
+    // text that it may take) as standing at `position` in the record text, when it is the
+    // first of its field. Returns whether it was.
+    static bool noteFieldTag(const char* at, const char* end, std::size_t position,
+                             TagPositions& tags);
+    // The LOG line of a record text whose tag openings stand at `tags`. A record of one line
+    // is read without the blank that follows it in the record text (`oneLine`).
+    static std::size_t writeLogLineOf(std::string_view text, const TagPositions& tags, bool oneLine,
+                                      char* out);
 
     std::string text_;               // as read; capitals are made where a value is taken
     std::string_view completeLine_;  // a record of one line, in place
     bool inPlace_ = false;
-    std::array<std::size_t, kFieldCount> tags_{kNotFound, kNotFound, kNotFound, kNotFound};
+    TagPositions tags_{kNotFound, kNotFound, kNotFound, kNotFound};
     std::size_t tagsFound_ = 0;
 };
 

@@ -24,6 +24,34 @@ namespace tarnwick::scan {
 
 inline constexpr std::size_t kBlock = 16;
 
+// Eight bytes at a time in a 64-bit word, for short texts such as ADIF values (little endian:
+// the first byte is the lowest).
+static_assert(std::endian::native == std::endian::little);
+inline constexpr std::uint64_t kOnes = 0x0101010101010101u;
+inline constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+
+inline std::uint64_t load8(const char* p) {
+    std::uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    return word;
+}
+
+// The eight bytes of `word` with a-z made A-Z and every other byte kept.
+inline std::uint64_t capitalsOf(std::uint64_t word) {
+    const std::uint64_t low7 = word & ~kHighBits;
+    const std::uint64_t fromA = low7 + (0x80 - 'a') * kOnes;      // top bit: at least "a"
+    const std::uint64_t pastZ = low7 + (0x80 - 'z' - 1) * kOnes;  // top bit: beyond "z"
+    const std::uint64_t lower = fromA & ~pastZ & ~word & kHighBits;
+    return word - (lower >> 2);  // 0x80 >> 2 is the case bit 0x20
+}
+
+// The top bit of each byte of `word` that equals c; exact for the first such byte (later ones
+// may be marked wrongly), which is all a search needs.
+inline std::uint64_t bytesEqual(std::uint64_t word, char c) {
+    const std::uint64_t x = word ^ (kOnes * static_cast<unsigned char>(c));
+    return (x - kOnes) & ~x & kHighBits;
+}
+
 // The first byte equal to a, b or c in [begin, end), or end.
 inline const char* findAnyOf(const char* begin, const char* end, char a, char b, char c) {
     const char* p = begin;
@@ -167,6 +195,133 @@ const char* forEachTagStart(const char* begin, const char* end, Visit&& visit) {
         }
     }
     return end;
+}
+
+// Calls visit(p), in order, for every "<" in [begin, end) that stands before the first LF, CR
+// or Ctrl-Z and is followed by one of E, Q, B, M, C in either case, or only by E once `onlyE` is
+// set (visit may set it). Returns where that line end is, or end when there is none; returns
+// nullptr as soon as visit returns false. For one line of an ADIF file, whose end is found in
+// the same pass: 32 bytes at a time, with a mask of the wanted "<" and one of the line ends.
+namespace detail {
+#if defined(__GNUC__) || defined(__clang__)
+#define TARNWICK_ALWAYS_INLINE [[gnu::always_inline]] inline
+#else
+#define TARNWICK_ALWAYS_INLINE inline
+#endif
+
+// Visits the wanted "<" before the first line end of one block, in order; `stopped` tells
+// whether the scan ends in this block (nullptr then: visit returned false; else where the line
+// end is).
+template <typename Visit>
+TARNWICK_ALWAYS_INLINE const char* visitOpens(const char* p, std::uint32_t opens,
+                                              std::uint32_t stops, Visit& visit, bool& stopped) {
+    if (stops != 0) {
+        opens &= (std::uint32_t{1} << std::countr_zero(stops)) - 1;  // those before it
+    }
+    for (; opens != 0; opens &= opens - 1) {
+        if (!visit(p + std::countr_zero(opens))) {
+            stopped = true;
+            return nullptr;
+        }
+    }
+    stopped = stops != 0;
+    return stopped ? p + std::countr_zero(stops) : p;
+}
+
+inline bool isWantedLetter(char next, bool onlyE) {
+    const char upper = static_cast<char>(next & ~0x20);
+    return upper == 'E' ||
+           (!onlyE && (upper == 'Q' || upper == 'B' || upper == 'M' || upper == 'C'));
+}
+
+template <typename Visit>
+const char* visitOpensByBytes(const char* p, const char* end, Visit& visit, const bool& onlyE) {
+    for (; p != end; ++p) {
+        if (*p == '\n' || *p == '\r' || *p == 26) {
+            return p;
+        }
+        if (*p == '<' && p + 1 != end && isWantedLetter(p[1], onlyE) && !visit(p)) {
+            return nullptr;
+        }
+    }
+    return end;
+}
+
+#ifdef TARNWICK_AVX2
+template <typename Visit>
+__attribute__((target("avx2"))) const char* visitOpensAvx2(const char* p, const char* end,
+                                                           Visit& visit, const bool& onlyE) {
+    const __m256i open = _mm256_set1_epi8('<'), lf = _mm256_set1_epi8('\n'),
+                  cr = _mm256_set1_epi8('\r'), ctrlZ = _mm256_set1_epi8(26),
+                  toUpper = _mm256_set1_epi8(static_cast<char>(0xDF)), e = _mm256_set1_epi8('E'),
+                  q = _mm256_set1_epi8('Q'), b = _mm256_set1_epi8('B'), m = _mm256_set1_epi8('M'),
+                  c = _mm256_set1_epi8('C');
+    for (; end - p > 32; p += 32) {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+        const __m256i next =
+            _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 1)), toUpper);
+        __m256i letter = _mm256_cmpeq_epi8(next, e);
+        if (!onlyE) {
+            letter = _mm256_or_si256(_mm256_or_si256(letter, _mm256_cmpeq_epi8(next, q)),
+                                     _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(next, b),
+                                                                     _mm256_cmpeq_epi8(next, m)),
+                                                     _mm256_cmpeq_epi8(next, c)));
+        }
+        const __m256i stop =
+            _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(v, lf), _mm256_cmpeq_epi8(v, cr)),
+                            _mm256_cmpeq_epi8(v, ctrlZ));
+        const __m256i wanted = _mm256_and_si256(_mm256_cmpeq_epi8(v, open), letter);
+        bool stopped;
+        const char* const at =
+            visitOpens(p, static_cast<std::uint32_t>(_mm256_movemask_epi8(wanted)),
+                       static_cast<std::uint32_t>(_mm256_movemask_epi8(stop)), visit, stopped);
+        if (stopped) {
+            return at;
+        }
+    }
+    return visitOpensByBytes(p, end, visit, onlyE);
+}
+#endif
+}  // namespace detail
+
+template <typename Visit>
+const char* forEachTagOpenBeforeLineEnd(const char* begin, const char* end, Visit&& visit,
+                                        const bool& onlyE) {
+#ifdef TARNWICK_AVX2
+    if (kHasAvx2) {
+        return detail::visitOpensAvx2(begin, end, visit, onlyE);
+    }
+#endif
+    const char* p = begin;
+#ifdef TARNWICK_SSE2
+    const __m128i open = _mm_set1_epi8('<'), lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r'),
+                  ctrlZ = _mm_set1_epi8(26), toUpper = _mm_set1_epi8(static_cast<char>(0xDF)),
+                  e = _mm_set1_epi8('E'), q = _mm_set1_epi8('Q'), b = _mm_set1_epi8('B'),
+                  m = _mm_set1_epi8('M'), c = _mm_set1_epi8('C');
+    for (; end - p > static_cast<std::ptrdiff_t>(kBlock); p += kBlock) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i next =
+            _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1)), toUpper);
+        __m128i letter = _mm_cmpeq_epi8(next, e);
+        if (!onlyE) {
+            letter = _mm_or_si128(
+                _mm_or_si128(letter, _mm_cmpeq_epi8(next, q)),
+                _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(next, b), _mm_cmpeq_epi8(next, m)),
+                             _mm_cmpeq_epi8(next, c)));
+        }
+        const __m128i stop = _mm_or_si128(
+            _mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr)), _mm_cmpeq_epi8(v, ctrlZ));
+        const __m128i wanted = _mm_and_si128(_mm_cmpeq_epi8(v, open), letter);
+        bool stopped;
+        const char* const at =
+            detail::visitOpens(p, static_cast<std::uint32_t>(_mm_movemask_epi8(wanted)),
+                               static_cast<std::uint32_t>(_mm_movemask_epi8(stop)), visit, stopped);
+        if (stopped) {
+            return at;
+        }
+    }
+#endif
+    return detail::visitOpensByBytes(p, end, visit, onlyE);
 }
 
 }  // namespace tarnwick::scan

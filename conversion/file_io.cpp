@@ -16,7 +16,6 @@ namespace tarnwick {
 
 namespace {
 constexpr std::size_t kReadChunk = 1 << 18;
-constexpr std::size_t kWriteBuffer = 1 << 16;
 }  // namespace
 
 std::filesystem::path pathFromUtf8(const std::string& text) {
@@ -125,26 +124,29 @@ std::int64_t countListLines(const std::filesystem::path& path) {
     return breaks + (last != '\n' && last != '\r' ? 1 : 0);
 }
 
-OutputFile::OutputFile(const std::filesystem::path& path)
-    : path_(path), file_(openFile(path, "wb")) {
-    std::setvbuf(file_.get(), nullptr, _IONBF, 0);  // buffer_ is the only buffer
-    buffer_.reserve(kWriteBuffer);
+std::int64_t countListLinesIn(std::string_view bytes) {
+    const bool endsInBreak = bytes.empty() || bytes.back() == '\n' || bytes.back() == '\r';
+    return scan::countLineBreaks(bytes.data(), bytes.data() + bytes.size()) + (endsInBreak ? 0 : 1);
 }
 
-void OutputFile::write(std::string_view bytes) {
-    if (buffer_.size() + bytes.size() > kWriteBuffer) {
-        flush();
-        if (bytes.size() > kWriteBuffer) {
-            writeThrough(bytes);
-            return;
-        }
+OutputFile::OutputFile(const std::filesystem::path& path)
+    : path_(path), file_(openFile(path, "wb")), buffer_(new char[kBufferSize]) {
+    std::setvbuf(file_.get(), nullptr, _IONBF, 0);  // buffer_ is the only buffer
+}
+
+void OutputFile::writeBeyondBuffer(std::string_view bytes) {
+    flush();
+    if (bytes.size() > kBufferSize) {
+        writeThrough(bytes);
+        return;
     }
-    buffer_.append(bytes);
+    std::memcpy(buffer_.get(), bytes.data(), bytes.size());
+    used_ = bytes.size();
 }
 
 void OutputFile::flush() {
-    writeThrough(buffer_);
-    buffer_.clear();
+    writeThrough(std::string_view(buffer_.get(), used_));
+    used_ = 0;
 }
 
 void OutputFile::writeThrough(std::string_view bytes) {

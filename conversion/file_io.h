@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -43,6 +44,8 @@ std::filesystem::path findNameInAnyCase(const std::filesystem::path& path);
 // The number of lines that a string list loaded from the file holds: a line ends at CR LF,
 // CR or LF, and a final line break starts no further line. Reads the file in chunks.
 std::int64_t countListLines(const std::filesystem::path& path);
+// The same for bytes in memory.
+std::int64_t countListLinesIn(std::string_view bytes);
 
 // A file written from the start (created or replaced), buffered; every failure is thrown as a
 // file error naming the file. What was written before a failure stays in the file.
@@ -53,17 +56,31 @@ class OutputFile {
     OutputFile& operator=(const OutputFile&) = delete;
     ~OutputFile() = default;
 
-    void write(std::string_view bytes);
+    // Called for each line of a file: what fits goes into the buffer here.
+    void write(std::string_view bytes) {
+        if (bytes.size() <= kBufferSize - used_) {
+            if (!bytes.empty()) {  // an empty view may hold no address at all
+                std::memcpy(buffer_.get() + used_, bytes.data(), bytes.size());
+            }
+            used_ += bytes.size();
+        } else {
+            writeBeyondBuffer(bytes);
+        }
+    }
     // Flushes and closes; throws when the data cannot be written.
     void close();
 
   private:
+    static constexpr std::size_t kBufferSize = std::size_t{1} << 16;
+
+    void writeBeyondBuffer(std::string_view bytes);
     void flush();
     void writeThrough(std::string_view bytes);
 
     std::filesystem::path path_;
     FileHandle file_;
-    std::string buffer_;
+    std::unique_ptr<char[]> buffer_;  // not zeroed: only the bytes written are used
+    std::size_t used_ = 0;
 };
 
 }  // namespace tarnwick

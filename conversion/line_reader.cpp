@@ -94,6 +94,16 @@ bool LineReader::atEndOfChunk() {
     return data_[pos_] == kCtrlZ;
 }
 
+std::string_view LineReader::buffered() {
+    if (skipPending_) {
+        skipRestOfLine();
+    }
+    if (pos_ == end_ && !fill()) {
+        return {};
+    }
+    return std::string_view(data_ + pos_, end_ - pos_);
+}
+
 std::string_view LineReader::readLine() {
     if (atEnd()) {
         return {};

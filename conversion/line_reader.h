@@ -39,6 +39,13 @@ class LineReader {
     // The next line, valid until the next call of the reader.
     std::string_view readLine();
 
+    // For a caller that takes plain lines straight from the reader's bytes: the bytes at hand
+    // after the read position (the next chunk is fetched when none are; empty at the end of
+    // the data), valid until the next call of the reader. consume(n) then moves the read
+    // position past the first n of them, which must end just after a line's LF.
+    std::string_view buffered();
+    void consume(std::size_t n) { pos_ += n; }
+
   private:
     static constexpr char kCtrlZ = 26;
 

@@ -22,14 +22,41 @@ constexpr bool kCaseSensitivePaths = true;
 #endif
 
 constexpr const char* kCreationCaption = "źródłowy LOG - czekaj..";
+constexpr char kCtrlZ = 26;
 
 // The record loop: one LOG line per record that is not empty, the position set to the lines
-// read so far before each line is written.
-void convertRecords(LineReader& adif, OutputFile& log, ProgressGuard& progress) {
+// read so far before each line is written. Records of one plain line are taken straight from
+// the bytes at hand; any other record is read line by line.
+template <typename Output>
+void convertRecords(LineReader& adif, Output& log, ProgressGuard& progress) {
     AdifRecord record;
     std::int64_t linesRead = 0;
     char logLine[AdifRecord::kMaxLogLine + 2];
+    auto writeLine = [&](std::size_t length) {
+        logLine[length++] = '\r';
+        logLine[length++] = '\n';
+        progress.step(linesRead);
+        log.write(std::string_view(logLine, length));
+    };
     do {
+        const std::string_view bytes = adif.buffered();
+        std::size_t taken = 0;
+        std::size_t lineLength;
+        std::size_t logLength;
+        // A record read this way is followed by the test for the end of the file, as in the
+        // loop below: a Ctrl-Z at the start of the next line ends the file.
+        while (taken != bytes.size() && bytes[taken] != kCtrlZ &&
+               (lineLength =
+                    AdifRecord::takeOneLineRecord(bytes.substr(taken), logLine, logLength)) != 0) {
+            taken += lineLength;
+            ++linesRead;
+            writeLine(logLength);
+        }
+        adif.consume(taken);
+        if (taken != 0 && adif.atEnd()) {
+            break;
+        }
+
         record.clear();
         bool complete = false;
         while (!complete) {
@@ -38,14 +65,20 @@ void convertRecords(LineReader& adif, OutputFile& log, ProgressGuard& progress) 
             complete = record.addLine(line) || adif.atEnd();
         }
         if (!record.empty()) {
-            std::size_t length = record.writeLogLine(logLine);
-            logLine[length++] = '\r';
-            logLine[length++] = '\n';
-            progress.step(linesRead);
-            log.write(std::string_view(logLine, length));
+            writeLine(record.writeLogLine(logLine));
         }
     } while (!adif.atEnd());
 }
+void prepareDisplay(ProgressGuard& display, std::int64_t lineCount) {
+    display.setMaximum(lineCount);
+    display.setCaption(std::string(kProgressCaptionPrefix) + kCreationCaption);
+}
+
+// The LOG file's bytes, gathered in memory.
+struct StringOutput {
+    std::string bytes;
+    void write(std::string_view more) { bytes += more; }
+};
 }  // namespace
 
 std::string adifNotFoundMessage(const std::string& adifPathAsTyped) {
@@ -88,8 +121,7 @@ LogCreationResult createLogFile(const std::string& adifPath, const ProgressFacto
     // cannot be opened stops the run before anything is written.
     const std::int64_t lineCount = progress ? countListLines(adifFile, lineCounts) : 0;
     ProgressGuard display(progress);
-    display.setMaximum(lineCount);
-    display.setCaption(std::string(kProgressCaptionPrefix) + kCreationCaption);
+    prepareDisplay(display, lineCount);
     LineReader adif(adifFile);
     result.logFileName = logFileNameFor(adifPath);
     OutputFile log(pathFromUtf8(result.logFileName));
@@ -102,6 +134,17 @@ LogCreationResult createLogFile(const std::string& adifPath, const ProgressFacto
     result.setsEdit2 = toCapitals(adifPath).find(".ADI") != std::string::npos;
     result.message = kLogCreated;
     return result;
+}
+
+std::string createLogBytes(std::string_view adifBytes, const ProgressFactory& progress) {
+    ProgressGuard display(progress);
+    prepareDisplay(display, progress ? countListLinesIn(adifBytes) : 0);
+    LineReader adif(adifBytes);
+    StringOutput log;
+    display.show();
+    convertRecords(adif, log, display);
+    display.close();
+    return std::move(log.bytes);
 }
 
 }  // namespace tarnwick

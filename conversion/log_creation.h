@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "conversion/progress.h"
 
@@ -41,5 +42,9 @@ struct LogCreationResult {
 // the lines written before the error.
 LogCreationResult createLogFile(const std::string& adifPath, const ProgressFactory& progress,
                                 LineCountMemo* lineCounts = nullptr);
+
+// The record loop of createLogFile on ADIF bytes in memory, with the same progress calls: the
+// LOG file's bytes. For checking the conversion without files.
+std::string createLogBytes(std::string_view adifBytes, const ProgressFactory& progress);
 
 }  // namespace tarnwick

@@ -5,10 +5,12 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <system_error>
 #include <utility>
 
+#include "conversion/byte_scan.h"
 #include "conversion/file_error.h"
 #include "conversion/file_io.h"
 
@@ -75,13 +77,14 @@ std::size_t writeBandCode(std::string_view bandValue, char* out) {
             code[--free] = c;
         }
     }
-    std::string_view made(code, kBandCodeLength);
-    if (made == " 70") {
-        made = " 07";
-    } else if (made == " 23") {
-        made = " 02";
+    if (code[0] == ' ' && code[1] == '7' && code[2] == '0') {
+        code[1] = '0';  // " 70" becomes " 07"
+        code[2] = '7';
+    } else if (code[0] == ' ' && code[1] == '2' && code[2] == '3') {
+        code[1] = '0';  // " 23" becomes " 02"
+        code[2] = '2';
     }
-    std::copy(made.begin(), made.end(), out);
+    std::memcpy(out, code, kBandCodeLength);
     return kBandCodeLength;
 }
 
@@ -90,7 +93,7 @@ std::size_t writeModeCode(std::string_view modeValue, char* out) {
         const std::uint64_t key = modeKey(modeValue);
         for (const ModeEntry& entry : kModeEntries) {
             if (entry.key == key) {
-                std::copy(entry.code, entry.code + kMaxModeCode, out);
+                std::memcpy(out, entry.code, kMaxModeCode);
                 return kMaxModeCode;
             }
         }
@@ -98,13 +101,16 @@ std::size_t writeModeCode(std::string_view modeValue, char* out) {
     // Any other mode is published under its first three characters, right-aligned as " CW" is,
     // unless that would put a blank, a control character or a "." where the splitting looks
     // for the "." of column 23.
-    const std::string_view head = modeValue.substr(0, kMaxModeCode);
-    const auto hidesTheDot = [](char c) {
-        return c == '.' || static_cast<unsigned char>(c) <= ' ';
-    };
-    if (!head.empty() && std::none_of(head.begin(), head.end(), hidesTheDot)) {
-        char* const start = std::fill_n(out, kMaxModeCode - head.size(), ' ');
-        std::transform(head.begin(), head.end(), start, capital);
+    const std::size_t head = std::min(modeValue.size(), kMaxModeCode);
+    bool hidesTheDot = head == 0;
+    char code[kMaxModeCode] = {' ', ' ', ' '};
+    for (std::size_t i = 0; i < head; ++i) {
+        const char c = modeValue[i];
+        hidesTheDot = hidesTheDot || c == '.' || static_cast<unsigned char>(c) <= ' ';
+        code[kMaxModeCode - head + i] = capital(c);
+    }
+    if (!hidesTheDot) {
+        std::memcpy(out, code, kMaxModeCode);
         return kMaxModeCode;
     }
     out[0] = 'S';
@@ -112,6 +118,15 @@ std::size_t writeModeCode(std::string_view modeValue, char* out) {
 }
 
 std::size_t writeDatePart(std::string_view qsoDateValue, char* out) {
+    if (qsoDateValue.size() >= 8) {
+        char date[8];
+        const std::uint64_t word = scan::capitalsOf(scan::load8(qsoDateValue.data()));
+        std::memcpy(date, &word, sizeof date);
+        const char part[kMaxDatePart] = {' ',     date[0], date[1], date[2], date[3], '-',
+                                         date[4], date[5], '-',     date[6], date[7], ' '};
+        std::memcpy(out, part, sizeof part);
+        return kMaxDatePart;
+    }
     char* p = out;
     *p++ = ' ';
     p += writeCapitals(copyPart(qsoDateValue, 0, 4), p);
@@ -124,7 +139,14 @@ std::size_t writeDatePart(std::string_view qsoDateValue, char* out) {
 }
 
 std::size_t writeCapitals(std::string_view text, char* out) {
-    std::transform(text.begin(), text.end(), out, capital);
+    std::size_t i = 0;
+    for (; text.size() - i >= 8; i += 8) {
+        const std::uint64_t word = scan::capitalsOf(scan::load8(text.data() + i));
+        std::memcpy(out + i, &word, sizeof word);
+    }
+    for (; i < text.size(); ++i) {
+        out[i] = capital(text[i]);
+    }
     return text.size();
 }
 
@@ -135,6 +157,13 @@ std::string toCapitals(std::string_view text) {
 }
 
 std::size_t writeTxtLine(std::string_view logLine, char* out) {
+    const std::size_t size = logLine.size();
+    if (size > 23 && size <= 65 && !isBlankOrControl(logLine.back())) {
+        // The usual line: the columns around column 23, nothing to trim.
+        std::memcpy(out, logLine.data(), 22);
+        std::memcpy(out + 22, logLine.data() + 23, size - 23);
+        return size - 1;
+    }
     // Columns 1 to 22 and 24 to 65 of the line without its trailing blanks and control bytes.
     const std::string_view trimmed = trimRight(logLine);
     const std::string_view head = copyPart(trimmed, 0, 22);
@@ -146,6 +175,13 @@ std::size_t writeTxtLine(std::string_view logLine, char* out) {
 
 std::string txtFileName(char initial) {
     return std::string(1, initial) + ".TXT";
+}
+
+std::size_t txtFileEndCut(std::uintmax_t size, std::string_view tail) {
+    if (size == 2 || tail == "\r\n\r\n") {
+        return size == 2 ? 2 : 4;  // the empty line, and the line break of a TXT line before it
+    }
+    return tail.ends_with("\r\n") ? 2 : 0;  // the line break after the last TXT line
 }
 
 void cutTxtFileEnd(const std::filesystem::path& txtFile) {
@@ -166,12 +202,7 @@ void cutTxtFileEnd(const std::filesystem::path& txtFile) {
             throwFileError(name, errno != 0 ? errno : EIO);
         }
     }
-    std::uintmax_t cut = 0;
-    if (size == 2 || tail == "\r\n\r\n") {
-        cut = size == 2 ? 2 : 4;  // the empty line, and the line break of a TXT line before it
-    } else if (std::string_view(tail).ends_with("\r\n")) {
-        cut = 2;  // the line break after the last TXT line
-    }
+    const std::size_t cut = txtFileEndCut(size, tail);
     if (cut != 0) {
         std::error_code error;
         std::filesystem::resize_file(txtFile, size - cut, error);

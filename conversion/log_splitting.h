@@ -1,9 +1,12 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
 
+#include "conversion/log_formats.h"
 #include "conversion/progress.h"
 
 namespace tarnwick {
@@ -38,6 +41,13 @@ struct SplitResult {
 SplitResult splitLogFile(const std::string& logPath, const std::string& sizingPath,
                          const std::filesystem::path& outputDir, const ProgressFactory& progress,
                          LineCountMemo* lineCounts = nullptr);
+
+// The 36 passes of splitLogFile on LOG bytes in memory, with the same progress calls and
+// `maximum` as the progress maximum: the TXT files' bytes, 0.TXT first. For checking the split
+// without files.
+std::array<std::string, kInitials.size()> splitLogBytes(std::string_view logBytes,
+                                                        std::int64_t maximum,
+                                                        const ProgressFactory& progress);
 
 // The index in kInitials of the TXT file that takes a LOG line, or -1: the line goes to the
 // file of initial C when the first occurrence of "." followed by C begins at column 23.

@@ -1,6 +1,8 @@
 #include "conversion/txt_line_store.h"
 
 #include <cstdint>
+#include <cstring>
+#include <string_view>
 
 #ifdef __linux__
 #include <sys/mman.h>
@@ -9,13 +11,16 @@
 namespace tarnwick {
 
 namespace {
-// The first slab is small, for the many small LOG files; the later ones large.
-constexpr std::size_t kFirstSlabSize = std::size_t{1} << 19;
+// The first slab is small, for the many small LOG files: below the size from which memory
+// allocators map fresh pages for each allocation (128 kB), it is served from memory already
+// in use. The later ones are large.
+constexpr std::size_t kFirstSlabSize = 60 * 2048;
 constexpr std::size_t kSlabSize = std::size_t{1} << 23;
 constexpr std::size_t kHugePage = std::size_t{1} << 21;
 
 // Asks the system to back a slab with huge pages where it allows (Linux): filling it then
-// costs a few page faults instead of one per 4 kB.
+// costs a few page faults instead of one per 4 kB (a page fault costs tens of microseconds on
+// some virtual machines).
 void adviseHugePages([[maybe_unused]] void* slab, [[maybe_unused]] std::size_t size) {
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
     madvise(slab, size, MADV_HUGEPAGE);  // a hint only
@@ -39,11 +44,31 @@ void TxtLineStore::add(std::size_t initial, std::int64_t lineNumber, std::string
         }
     }
     lastLineNumber_[initial] = lineNumber;
-    const std::size_t length = writeTxtLine(logLine, reinterpret_cast<char*>(p + 1));
-    *p++ = static_cast<unsigned char>(length);
-    p += length;
-    *p++ = '\r';
-    *p++ = '\n';
+    char txt[kMaxTxtLine];
+    const std::size_t length = writeTxtLine(logLine, txt);
+    const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    bool usual = length > kCallColumn && txt[0] == ' ' && txt[5] == '-' && txt[8] == '-' &&
+                 txt[11] == ' ' && std::string_view(txt + 15, 2) == "  " &&
+                 std::string_view(txt + 20, 2) == "  ";
+    for (std::size_t column : kDateDigits) {
+        usual = usual && isDigit(txt[column]);
+    }
+    if (usual) {
+        const std::size_t callLength = length - kCallColumn;
+        *p++ = static_cast<unsigned char>(callLength | kUsualLayout);
+        for (std::size_t i = 0; i < 8; i += 2) {
+            *p++ = static_cast<unsigned char>((txt[kDateDigits[i]] - '0') << 4 |
+                                              (txt[kDateDigits[i + 1]] - '0'));
+        }
+        std::memcpy(p, txt + 12, 3);
+        std::memcpy(p + 3, txt + 17, 3);
+        std::memcpy(p + 6, txt + kCallColumn, callLength);
+        p += 6 + callLength;
+    } else {
+        *p++ = static_cast<unsigned char>(length);
+        std::memcpy(p, txt, length);
+        p += length;
+    }
     block.used = p - block.data;
 }
 

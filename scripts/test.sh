@@ -5,21 +5,24 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$here/scripts/install-deps.sh"
 "$here/scripts/build.sh" "$here/build"
 
-# Fuzzing: LOG creation and splitting on generated input for about half a minute, in a clang
-# build of its own; a crash, a hang or a difference from the reference code fails the tests.
-# It runs before the tests, so that their summary closes the output.
+# Fuzzing, each target on generated input for about half a minute, in a clang build of its own;
+# a crash, a hang or a difference from the reference code fails the tests. LOG creation and
+# splitting (inputs of up to 8 kB: long lines, many records), then Tarnwick.ini. It runs before
+# the tests, so that their summary closes the output.
 fuzz_dir="$here/build-fuzz"
 CC=clang CXX=clang++ cmake -S "$here" -B "$fuzz_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DTARNWICK_BUILD_GUI=OFF -DTARNWICK_BUILD_BENCH=OFF -DTARNWICK_BUILD_FUZZERS=ON \
     -DTARNWICK_SANITIZE=address,undefined >/dev/null
-cmake --build "$fuzz_dir" --target conversion_fuzzer --parallel "$(nproc)"
-fuzz_corpus="$(mktemp -d)"
-# The fuzzer writes its files in memory where it can.
-TMPDIR="$([ -d /dev/shm ] && echo /dev/shm || echo "${TMPDIR:-/tmp}")" \
-    "$fuzz_dir/bin/conversion_fuzzer" -max_total_time=30 -timeout=25 -print_final_stats=1 \
-    -artifact_prefix="$fuzz_dir/" -dict="$here/tests/fuzz/adif.dict" \
-    "$fuzz_corpus" "$here/tests/fuzz/corpus"
-rm -rf "$fuzz_corpus"
+cmake --build "$fuzz_dir" --target conversion_fuzzer ini_fuzzer --parallel "$(nproc)"
+fuzz() {  # fuzz NAME DICT SEEDS
+    local corpus
+    corpus="$(mktemp -d)"
+    "$fuzz_dir/bin/$1" -max_total_time=30 -timeout=25 -max_len=8192 -print_final_stats=1 \
+        -artifact_prefix="$fuzz_dir/$1-" -dict="$here/tests/fuzz/$2" "$corpus" "$here/tests/fuzz/$3"
+    rm -rf "$corpus"
+}
+fuzz conversion_fuzzer adif.dict corpus
+fuzz ini_fuzzer ini.dict ini_corpus
 
 # The Debian package, built in a folder of its own and checked (contents, validators, lintian,
 # its programs started from the unpacked package).

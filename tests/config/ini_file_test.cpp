@@ -59,6 +59,9 @@ INSTANTIATE_TEST_SUITE_P(
                   "[Host]\r\nAdres1=a\r\n[B]\r\n"},
         WriteCase{"KeyAddedAfterUnendedLine", "[Host]\nAdres1=a", "Host", "Adres2", "b",
                   "[Host]\nAdres1=a\r\nAdres2=b\r\n"},
+        // The CR of an unended last line is not part of its value: it stays so.
+        WriteCase{"KeyAddedAfterUnendedLineWithCr", "[Host]\r\nAdres1=a\r", "Host", "Adres2", "b",
+                  "[Host]\r\nAdres1=a\r\nAdres2=b\r\n"},
         WriteCase{"SectionAddedAfterTheOthers", "[A]\r\nk=v\r\n\r\n; end\r\n", "Sciezka ADIF",
                   "ADIF1", "/x.adi",
                   "[A]\r\nk=v\r\n\r\n; end\r\n[Sciezka ADIF]\r\nADIF1=/x.adi\r\n"},

@@ -100,6 +100,7 @@ TEST(LogCreation, LogLinesByteForByte) {
         const LogCreationResult result = createLogFile((dir / "sp.adi").string(), {});
         ASSERT_EQ(result.outcome, LogCreationResult::Outcome::Created) << c.what;
         EXPECT_EQ(readBytes(dir / "SP.LOG"), c.log) << c.what;
+        EXPECT_EQ(createLogBytes(c.adif, {}), c.log) << c.what << ", in memory";
     }
 }
 

@@ -35,6 +35,10 @@ void expectSameAsReference(const std::string& log) {
     }
     EXPECT_EQ(calls, expected.calls) << testing::PrintToString(log);
 
+    // The same passes on the bytes in memory give the same files.
+    EXPECT_EQ(splitLogBytes(log, countListLinesIn(log), {}), expected.files)
+        << testing::PrintToString(log);
+
     // Without a display (the sizing file is then not counted) the same files come out.
     test::TempDir quiet;
     writeBytes(quiet / "SP.LOG", log);

@@ -1,11 +1,9 @@
 // libFuzzer target: any bytes, as an ADIF file and as a LOG file. LOG creation and LOG
-// splitting must neither crash nor hang, and must give the same files and progress calls as
-// the plain pass-by-pass reference code of the tests.
+// splitting, run on the bytes in memory, must neither crash nor hang, and must give the same
+// files and progress calls as the plain pass-by-pass reference code of the tests.
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "conversion/log_creation.h"
@@ -13,52 +11,32 @@
 #include "conversion/log_splitting.h"
 #include "reference_creation.h"
 #include "reference_split.h"
+#include "tests/fuzz/fuzz_check.h"
 #include "tests/support/recording_progress.h"
-#include "tests/support/temp_dir.h"
-
-namespace {
-
-using namespace tarnwick;
-
-const std::filesystem::path& workDir() {
-    static const test::TempDir dir;
-    return dir.path();
-}
-
-void require(bool ok, const char* what) {
-    if (!ok) {
-        std::fprintf(stderr, "mismatch: %s\n", what);
-        std::abort();
-    }
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace tarnwick;
+    using test::require;
+    // A copy of its own, so that a read past the end of the input is caught.
     const std::string input(reinterpret_cast<const char*>(data), size);
-    const std::filesystem::path& dir = workDir();
 
-    test::writeBytes(dir / "f.adi", input);
     std::vector<std::string> calls;
-    const LogCreationResult created =
-        createLogFile((dir / "f.adi").string(), test::recordingProgress(calls));
-    require(created.outcome == LogCreationResult::Outcome::Created, "LOG creation outcome");
-    const test::ReferenceLog log = test::referenceCreation(input);
-    require(test::readBytes(dir / "F.LOG") == log.log, "LOG file");
-    require(calls == log.calls, "LOG creation progress");
-    std::filesystem::remove(dir / "F.LOG");
-    createLogFile((dir / "f.adi").string(), {});  // no display: no line count
-    require(test::readBytes(dir / "F.LOG") == log.log, "LOG file without a display");
+    const std::string log = createLogBytes(input, test::recordingProgress(calls));
+    const test::ReferenceLog expectedLog = test::referenceCreation(input);
+    require(log == expectedLog.log, "LOG file");
+    require(calls == expectedLog.calls, "LOG creation progress");
+    require(createLogBytes(input, {}) == expectedLog.log, "LOG file without a display");
 
+    // The input as a LOG file, its own line count sizing the progress bar.
     calls.clear();
-    const SplitResult split = splitLogFile((dir / "f.adi").string(), (dir / "f.adi").string(), dir,
-                                           test::recordingProgress(calls));
-    require(split.outcome == SplitResult::Outcome::Done, "split outcome");
-    const test::ReferenceSplit txt =
-        test::referenceSplit(input, test::referenceListLineCount(input));
+    const std::int64_t maximum = test::referenceListLineCount(input);
+    const auto files = splitLogBytes(input, maximum, test::recordingProgress(calls));
+    const test::ReferenceSplit expectedSplit = test::referenceSplit(input, maximum);
     for (std::size_t i = 0; i < kInitials.size(); ++i) {
-        require(test::readBytes(dir / txtFileName(kInitials[i])) == txt.files[i], "TXT file");
+        require(files[i] == expectedSplit.files[i], "TXT file");
     }
-    require(calls == txt.calls, "split progress");
+    require(calls == expectedSplit.calls, "split progress");
+    require(splitLogBytes(input, maximum, {}) == expectedSplit.files,
+            "TXT files without a display");
     return 0;
 }
