@@ -82,6 +82,10 @@ Upload::Upload(FtpClient& client, UploadView& view) : client_(client), view_(vie
         [this] { ftpWorkEnd(); },
         [this] { ftpDisconnected(); },
     });
+    client_.setSecureEvents({
+        [this](const std::string& protocol) { ftpEncrypted(protocol); },
+        [this](const TrustQuestion& question) { return view_.askTrust(question); },
+    });
 }
 
 void Upload::log(const std::string& eventText) {
@@ -101,6 +105,10 @@ void Upload::ftpDisconnected() {
     log(" ROZŁĄCZONY.. !!");
 }
 
+void Upload::ftpEncrypted(const std::string& protocol) {
+    log(" Połączenie szyfrowane (" + protocol + ")..");
+}
+
 UploadOutcome Upload::run(const UploadRequest& request) {
     view_.clearLog();
     log(" Start..");
@@ -108,6 +116,7 @@ UploadOutcome Upload::run(const UploadRequest& request) {
     client_.setPassword(request.password);
     client_.setHost(request.host);
     client_.setPort(request.port);
+    client_.setSecurity(security_);
     // A text of blanks counts as filled.
     for (const std::string* field :
          {&request.password, &request.user, &request.host, &request.remoteDir, &request.localDir}) {
@@ -121,6 +130,10 @@ UploadOutcome Upload::run(const UploadRequest& request) {
     connectionError_.clear();
     try {
         client_.connect();
+    } catch (const ConnectionRefused& e) {
+        connectionError_ = e.what();
+        log(std::string(" ") + e.what());
+        log(" Brak połączenia..");
     } catch (const std::exception& e) {
         connectionError_ = e.what();
         log(" Brak połączenia..");
