@@ -16,7 +16,7 @@ int runUpload(const Arguments& args, Output& output) {
     request.remoteDir = args.get("--remote-dir");
     request.localDir = args.get("--local-dir");
     request.password = ftpPassword();
-    return runTerminalUpload(request, output);
+    return runTerminalUpload(request, clientSecurity(args), output);
 }
 }  // namespace
 
@@ -29,7 +29,7 @@ Command uploadCommand() {
         .summary =
             "Uploads L0.TXT ... LZ.TXT into D on the FTP server H (mode \"1\": passive, "
             "the default; port " +
-            port + " unless given). " + passwordSource(),
+            port + " unless given). " + passwordSource() + " " + secureHostsText(),
         .run = &runUpload,
     };
 }

@@ -38,5 +38,6 @@ Command uploadCommand();
 Command publishCommand();
 Command configCommand();
 Command configSetCommand();  // "config set": a command of two words
+Command trustCommand();
 
 }  // namespace tarnwick::cli

@@ -14,7 +14,7 @@ constexpr const char* kProgram = "tarnwick-cli";
 const std::vector<Command>& commands() {
     static const std::vector<Command> all = {
         logCommand(),     splitCommand(),  uploadCommand(),
-        publishCommand(), configCommand(), configSetCommand(),
+        publishCommand(), configCommand(), configSetCommand(), trustCommand(),
     };
     return all;
 }

@@ -30,21 +30,24 @@ class TerminalUploadView : public UploadView {
     std::ostream& out_;
 };
 
-// Shows `prompt` on the terminal and reads one line with the echo switched off; the echo is off
-// before the prompt shows, so nothing typed in answer to it is echoed.
-std::string askWithoutEcho(const char* prompt) {
+}  // namespace
+
+// The echo is off before the prompt shows, so nothing typed in answer to it is echoed.
+std::string askOnTerminal(const char* prompt, bool echo) {
     std::string line;
 #ifdef _WIN32
     HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
     DWORD mode = 0;
     GetConsoleMode(input, &mode);
-    SetConsoleMode(input, mode & ~static_cast<DWORD>(ENABLE_ECHO_INPUT));
+    if (!echo) {
+        SetConsoleMode(input, mode & ~static_cast<DWORD>(ENABLE_ECHO_INPUT));
+    }
     std::cerr << prompt << std::flush;
     std::getline(std::cin, line);
     SetConsoleMode(input, mode);
 #else
     termios saved{};
-    const bool quiet = tcgetattr(STDIN_FILENO, &saved) == 0;
+    const bool quiet = !echo && tcgetattr(STDIN_FILENO, &saved) == 0;
     if (quiet) {
         termios noEcho = saved;
         noEcho.c_lflag &= ~static_cast<tcflag_t>(ECHO);
@@ -56,7 +59,9 @@ std::string askWithoutEcho(const char* prompt) {
         tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
     }
 #endif
-    std::cerr << std::endl;
+    if (!echo) {
+        std::cerr << std::endl;
+    }
     if (!line.empty() && line.back() == '\r') {
         line.pop_back();
     }
@@ -71,8 +76,6 @@ bool stdinIsTerminal() {
 #endif
 }
 
-}  // namespace
-
 std::string ftpPassword() {
     if (const char* password = std::getenv(kPasswordVariable)) {
         return password;
@@ -80,13 +83,15 @@ std::string ftpPassword() {
     if (!stdinIsTerminal()) {
         return "";
     }
-    return askWithoutEcho("Hasło serwera FTP: ");
+    return askOnTerminal("Hasło serwera FTP: ", false);
 }
 
-int runTerminalUpload(const UploadRequest& request, Output& output) {
+int runTerminalUpload(const UploadRequest& request, const ClientSecurity& security,
+                      Output& output) {
     const auto client = makeFtpClient();
     TerminalUploadView view(output.out);
     Upload upload(*client, view);
+    upload.setSecurity(security);
     switch (upload.run(request)) {
         case UploadOutcome::Completed:
             return kExitOk;

@@ -8,6 +8,11 @@
 namespace tarnwick::cli {
 
 inline constexpr const char* kPasswordVariable = "TARNWICK_FTP_PASSWORD";
+inline constexpr const char* kKeyPassphraseVariable = "TARNWICK_KEY_PASSPHRASE";
+
+bool stdinIsTerminal();
+// Shows `prompt` on the terminal (stderr) and reads one line, with or without its echo.
+std::string askOnTerminal(const char* prompt, bool echo);
 
 // The FTP password: the environment variable kPasswordVariable, else asked for on the terminal
 // (stderr) without echo when stdin is one; "" when neither is there. It is never taken from
@@ -18,6 +23,7 @@ std::string ftpPassword();
 // a refusal's text on output.err. Returns the exit code: 0 when all 36 files were stored, 1 on
 // a refusal, 2 when the connection or login failed (its reason on output.err). An error that
 // ended the upload is thrown.
-int runTerminalUpload(const UploadRequest& request, Output& output);
+int runTerminalUpload(const UploadRequest& request, const ClientSecurity& security,
+                      Output& output);
 
 }  // namespace tarnwick::cli

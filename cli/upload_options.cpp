@@ -1,6 +1,13 @@
 #include "cli/upload_options.h"
 
+#include <cstdlib>
+
 #include "cli/terminal_upload.h"
+#include "config/config_dir.h"
+#include "config/trusted_servers.h"
+#include "conversion/file_io.h"
+#include "publish/fingerprint.h"
+#include "publish/user_files.h"
 
 namespace tarnwick::cli {
 
@@ -9,7 +16,11 @@ constexpr int kHighestPort = 65535;
 }  // namespace
 
 std::vector<OptionSpec> withLoginOptions(std::vector<OptionSpec> own) {
-    own.insert(own.end(), {{"--user", "U", true}, {"--mode", "TEXT"}, {"--port", "N"}});
+    own.insert(own.end(), {{"--user", "U", true},
+                           {"--mode", "TEXT"},
+                           {"--port", "N"},
+                           {"--fingerprint", "SHA256:…"},
+                           {"--key", "FILE"}});
     return own;
 }
 
@@ -29,8 +40,48 @@ UploadRequest loginRequest(const Arguments& args) {
     return request;
 }
 
+ClientSecurity clientSecurity(const Arguments& args) {
+    ClientSecurity security;
+    security.trustedServersFile = configDir() / kTrustedServersFileName;
+    security.knownHostsFile = userSshDir() / "known_hosts";
+    if (const std::string* given = args.find("--fingerprint")) {
+        const std::optional<std::string> fingerprint = normalFingerprint(*given);
+        if (!fingerprint) {
+            throw UsageError("--fingerprint needs SHA256: and the 43 Base64 characters of a "
+                             "SHA-256 digest");
+        }
+        security.fingerprint = *fingerprint;
+    }
+    if (const std::string* key = args.find("--key")) {
+        security.keyFile = pathFromLocal8Bit(*key);
+        if (!isExistingFile(security.keyFile)) {
+            throw UsageError("--key names no file: " + *key);
+        }
+    } else {
+        for (const std::filesystem::path& key : defaultSshKeyFiles()) {
+            if (isExistingFile(key)) {
+                security.keyFile = key;
+                break;
+            }
+        }
+    }
+    if (!security.keyFile.empty()) {
+        if (const char* passphrase = std::getenv(kKeyPassphraseVariable)) {
+            security.keyPassphrase = passphrase;
+        }
+    }
+    return security;
+}
+
 std::string passwordSource() {
     return std::string("The password comes from ") + kPasswordVariable + " or is asked for.";
+}
+
+std::string secureHostsText() {
+    return "H as ftpes://HOST[:PORT], ftps://HOST[:PORT] or sftp://HOST[:PORT] uploads over TLS "
+           "or SSH to a server whose certificate the system trusts, whose host key known_hosts "
+           "holds, or whose fingerprint was given (--fingerprint) or trusted before (trust); "
+           "SFTP also logs in with the key FILE (else ~/.ssh/id_ed25519, id_ecdsa, id_rsa).";
 }
 
 }  // namespace tarnwick::cli

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdlib>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -130,7 +131,11 @@ class CurlFtpClient final : public FtpClient {
     void put(const std::string& localPath, const std::string& remoteName) override;
     void disconnect() override;
 
+    // The server's fingerprint, from a connection that ends before the login.
+    std::string probeIdentity();
+
   private:
+    void resolveAddress();
     // One attempt: connected, or the identity to ask about; throws for every other failure.
     std::optional<TrustQuestion> connectOnce();
     void setIdentityOptions(const std::string& trusted);
@@ -185,6 +190,7 @@ class CurlFtpClient final : public FtpClient {
     std::string tlsVersion_;      // "TLS 1.3", once the control connection's handshake ended
     std::string sshKeySeen_;      // the fingerprint of the SSH host key, once it came
     bool knownHostsContradicted_ = false;
+    bool probingSshKey_ = false;  // the host key is only looked at
     CURL* probe_ = nullptr;       // the connection that reads a certificate
     std::string probedFingerprint_;
 
@@ -260,6 +266,14 @@ void CurlFtpClient::setIdentityOptions(const std::string& trusted) {
     if (address_.tls()) {
         api_->easy_setopt(curl_, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
         api_->easy_setopt(curl_, CURLOPT_SSLVERSION, kFtpTlsVersions);
+        // The system's certificate store: OpenSSL's SSL_CERT_FILE names another one, as for
+        // OpenSSL's own tools; on Windows the system's own store.
+        if (const char* store = std::getenv("SSL_CERT_FILE"); store != nullptr && *store != '\0') {
+            api_->easy_setopt(curl_, CURLOPT_CAINFO, store);
+        }
+#ifdef _WIN32
+        api_->easy_setopt(curl_, CURLOPT_SSL_OPTIONS, static_cast<long>(CURLSSLOPT_NATIVE_CA));
+#endif
         // A trusted fingerprint stands in for the certificate's chain and name.
         api_->easy_setopt(curl_, CURLOPT_SSL_VERIFYPEER, trusted.empty() ? 1L : 0L);
         api_->easy_setopt(curl_, CURLOPT_SSL_VERIFYHOST, trusted.empty() ? 2L : 0L);
@@ -378,13 +392,7 @@ void CurlFtpClient::connect() {
             throw std::runtime_error("A line break cannot be sent in an FTP login");
         }
     }
-    address_ = parseServerAddress(host_, port_);
-    if (!address_.schemeGiven) {
-        address_.host = urlHost(host_);
-        if (address_.host.empty()) {
-            throw std::runtime_error("Not a host name: " + host_);
-        }
-    }
+    resolveAddress();
     std::optional<TrustQuestion> question = connectOnce();
     if (!question) {
         return;
@@ -406,6 +414,45 @@ void CurlFtpClient::connect() {
     if (connectOnce()) {
         throw ConnectionRefused(refusal);  // the server changed its identity once more
     }
+}
+
+void CurlFtpClient::resolveAddress() {
+    address_ = parseServerAddress(host_, port_);
+    if (!address_.schemeGiven) {
+        address_.host = urlHost(host_);
+        if (address_.host.empty()) {
+            throw std::runtime_error("Not a host name: " + host_);
+        }
+    }
+}
+
+std::string CurlFtpClient::probeIdentity() {
+    resolveAddress();
+    if (!address_.secure()) {
+        throw std::runtime_error(host_ + " names plain FTP, which has no identity to trust");
+    }
+    std::optional<std::string> seen;
+    if (address_.tls()) {
+        api_ = &curlLibrary();
+        seen = probeCertificate();
+    } else {
+        newHandle();
+        sshKeySeen_.clear();
+        probingSshKey_ = true;
+        setIdentityOptions("");
+        api_->easy_setopt(curl_, CURLOPT_NOBODY, 1L);
+        const CURLcode code = perform("~/");
+        probingSshKey_ = false;
+        releaseHandle();
+        if (sshKeySeen_.empty()) {
+            throw std::runtime_error(failureText(code));
+        }
+        seen = sshKeySeen_;
+    }
+    if (!seen) {
+        throw std::runtime_error("No certificate came from " + address_.name());
+    }
+    return *seen;
 }
 
 std::optional<TrustQuestion> CurlFtpClient::connectOnce() {
@@ -600,7 +647,7 @@ int CurlFtpClient::onDebug(CURL*, curl_infotype type, char* data, size_t size, v
         // "SSL connection using TLSv1.2 / ECDHE-RSA-AES256-GCM-SHA384"
         const auto at = line.find("SSL connection using TLSv");
         if (at != std::string::npos) {
-            const std::string version = line.substr(at + 24, line.find(' ', at + 24) - at - 24);
+            const std::string version = line.substr(at + 25, line.find(' ', at + 25) - at - 25);
             client->tlsVersion_ = "TLS " + version;
         }
     } else if (type == CURLINFO_HEADER_OUT) {
@@ -618,6 +665,9 @@ int CurlFtpClient::onSshKey(CURL*, const curl_khkey*, const curl_khkey* found, c
     const std::string blob = found->len != 0 ? std::string(found->key, found->len)
                                              : base64Decode(found->key).value_or("");
     client->sshKeySeen_ = fingerprintOf(blob);
+    if (client->probingSshKey_) {
+        return CURLKHSTAT_REJECT;
+    }
     if (match == CURLKHMATCH_OK) {
         return CURLKHSTAT_FINE;
     }
@@ -681,6 +731,13 @@ size_t CurlFtpClient::onRead(char* buffer, size_t size, size_t count, void* self
 
 std::unique_ptr<FtpClient> makeFtpClient() {
     return std::make_unique<CurlFtpClient>();
+}
+
+std::string serverFingerprint(const std::string& host, int port) {
+    CurlFtpClient client;
+    client.setHost(host);
+    client.setPort(port);
+    return client.probeIdentity();
 }
 
 }  // namespace tarnwick

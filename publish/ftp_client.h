@@ -86,4 +86,9 @@ class FtpClient {
 // by the first connect, which throws naming it when it cannot be loaded.
 std::unique_ptr<FtpClient> makeFtpClient();
 
+// The fingerprint of the server that a host value names for FTP over TLS or SFTP (`port` as
+// setPort takes it), from a connection that ends before any login. Throws std::runtime_error
+// when the value names plain FTP or no identity could be read.
+std::string serverFingerprint(const std::string& host, int port);
+
 }  // namespace tarnwick

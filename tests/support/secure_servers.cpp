@@ -126,7 +126,7 @@ TestCertificates makeTestCertificates(const std::filesystem::path& dir) {
              " && printf 'subjectAltName=IP:127.0.0.1\\n' > san.ext"
              " && openssl x509 -req -in server.csr -CA ca.pem -CAkey ca.key -CAcreateserial "
              "-days 2 -extfile san.ext -out server.pem"
-             " && openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes "
+             " && openssl req -x509 -newkey rsa:2048 -nodes "
              "-days 2 -subj '/CN=ftp.example.pl' -keyout selfsigned.key -out selfsigned.pem");
     return c;
 }
