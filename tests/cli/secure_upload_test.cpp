@@ -246,7 +246,9 @@ TEST_F(SecureUpload, TransportsAndTheirTrust) {
         ::unsetenv("SSL_CERT_FILE");
         ::setenv("TARNWICK_FTP_PASSWORD", account_->password().c_str(), 1);
         const std::string output = r.out + r.err;
-        EXPECT_EQ(r.exitCode, c.exitCode) << output;
+        EXPECT_EQ(r.exitCode, c.exitCode)
+            << output << "\n--- server:\n"
+            << (c.server == Server::NoTls ? "" : daemon(c.server).log().substr(logBefore.size()));
         EXPECT_NE(output.find(filled(c.expected, server, fp)), std::string::npos)
             << filled(c.expected, server, fp) << "\n---\n" << output;
         if (c.exitCode == 0) {

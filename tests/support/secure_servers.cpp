@@ -236,8 +236,10 @@ SshdServer::SshdServer(const std::filesystem::path& dir, const TestAccount& acco
     std::string type, key;
     publicKey >> type >> key;
     knownHostsLine_ = "[127.0.0.1]:" + std::to_string(port_) + " " + type + " " + key;
-    const std::filesystem::path keys = dir / "authorized_keys";
+    // sshd reads it as the account.
+    const std::filesystem::path keys = account.home() / "authorized_keys";
     writeText(keys, authorizedKeys);
+    account.own(keys);
     const std::filesystem::path config = dir / "sshd_config";
     writeText(config, "Port " + std::to_string(port_) +
                           "\nListenAddress 127.0.0.1\nHostKey " + hostKey.string() +
