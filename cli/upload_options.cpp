@@ -3,8 +3,6 @@
 #include <cstdlib>
 
 #include "cli/terminal_upload.h"
-#include "config/config_dir.h"
-#include "config/trusted_servers.h"
 #include "conversion/file_io.h"
 #include "publish/fingerprint.h"
 #include "publish/user_files.h"
@@ -41,9 +39,7 @@ UploadRequest loginRequest(const Arguments& args) {
 }
 
 ClientSecurity clientSecurity(const Arguments& args) {
-    ClientSecurity security;
-    security.trustedServersFile = configDir() / kTrustedServersFileName;
-    security.knownHostsFile = userSshDir() / "known_hosts";
+    ClientSecurity security = userClientSecurity();
     if (const std::string* given = args.find("--fingerprint")) {
         const std::optional<std::string> fingerprint = normalFingerprint(*given);
         if (!fingerprint) {
@@ -56,13 +52,6 @@ ClientSecurity clientSecurity(const Arguments& args) {
         security.keyFile = pathFromLocal8Bit(*key);
         if (!isExistingFile(security.keyFile)) {
             throw UsageError("--key names no file: " + *key);
-        }
-    } else {
-        for (const std::filesystem::path& key : defaultSshKeyFiles()) {
-            if (isExistingFile(key)) {
-                security.keyFile = key;
-                break;
-            }
         }
     }
     if (!security.keyFile.empty()) {

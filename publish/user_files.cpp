@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "config/config_dir.h"
+#include "config/trusted_servers.h"
 #include "conversion/file_io.h"
 
 namespace tarnwick {
@@ -22,6 +24,19 @@ std::filesystem::path userSshDir() {
 std::vector<std::filesystem::path> defaultSshKeyFiles() {
     const std::filesystem::path dir = userSshDir();
     return {dir / "id_ed25519", dir / "id_ecdsa", dir / "id_rsa"};
+}
+
+ClientSecurity userClientSecurity() {
+    ClientSecurity security;
+    security.trustedServersFile = configDir() / kTrustedServersFileName;
+    security.knownHostsFile = userSshDir() / "known_hosts";
+    for (const std::filesystem::path& key : defaultSshKeyFiles()) {
+        if (isExistingFile(key)) {
+            security.keyFile = key;
+            break;
+        }
+    }
+    return security;
 }
 
 }  // namespace tarnwick

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <vector>
 
+#include "publish/ftp_client.h"
+
 namespace tarnwick {
 
 // The user's home folder: $HOME, on Windows %USERPROFILE%; empty when unset.
@@ -14,5 +16,9 @@ std::filesystem::path userSshDir();
 // The private keys an SFTP login tries when none is named, in this order: id_ed25519, id_ecdsa,
 // id_rsa of the user's SSH folder.
 std::vector<std::filesystem::path> defaultSshKeyFiles();
+
+// What settles a secure server's identity for this user: the fingerprints remembered beside
+// "Tarnwick.ini", OpenSSH's known_hosts, the first default key that exists (no passphrase).
+ClientSecurity userClientSecurity();
 
 }  // namespace tarnwick
