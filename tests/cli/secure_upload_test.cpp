@@ -15,6 +15,8 @@
 #include "config/config_dir.h"
 #include "config/trusted_servers.h"
 #include "conversion/log_formats.h"
+#include "publish/upload.h"
+#include "publish/user_files.h"
 #include "tests/cli/run_cli.h"
 #include "tests/support/config_folder.h"
 #include "tests/support/ftp_test_server.h"
@@ -265,6 +267,95 @@ TEST_F(SecureUpload, TransportsAndTheirTrust) {
             EXPECT_FALSE(fs::exists(account_->home() / dirName / "0.TXT"));
         }
     }
+}
+
+// A view that answers the question about a server's identity as told and keeps what it saw.
+class AnsweringView : public UploadView {
+  public:
+    explicit AnsweringView(bool answer) : answer_(answer) {}
+    void clearLog() override {}
+    void appendLogLine(const std::string& line) override { log += line + "\n"; }
+    void showNotice(const std::string& text) override { log += "notice: " + text + "\n"; }
+    void showClearButton() override {}
+    bool askTrust(const TrustQuestion& question) override {
+        questions.push_back(question);
+        return answer_;
+    }
+
+    std::string log;
+    std::vector<TrustQuestion> questions;
+
+  private:
+    bool answer_;
+};
+
+// The upload window's question: "Tak" remembers the fingerprint and the upload goes on; "Nie"
+// ends it with the refusal in the log. A changed fingerprint is asked about with both.
+TEST_F(SecureUpload, AnsweredQuestionRemembersOrRefuses) {
+    for (const Server server : {Server::ExplicitSelfSigned, Server::Sshd}) {
+        for (const bool changed : {false, true}) {
+            for (const bool answer : {false, true}) {
+                SCOPED_TRACE(std::to_string(static_cast<int>(server)) + (changed ? " changed" : "") +
+                             (answer ? " Tak" : " Nie"));
+                const std::string name = hostValue(server, daemon(server).port());
+                const std::string fp = fingerprint(server);
+                const fs::path trusted = configDir() / kTrustedServersFileName;
+                fs::remove(trusted);
+                if (changed) {
+                    trustFingerprint(trusted, name, kOtherFingerprint);
+                }
+                const std::string dirName = std::string("asked") + (changed ? "c" : "u") +
+                                            (answer ? "y" : "n") + std::to_string(static_cast<int>(server));
+                UploadRequest request{name, remoteDir(dirName, false), local().string() + "/",
+                                      account_->name(), account_->password()};
+                AnsweringView view(answer);
+                const auto client = makeFtpClient();
+                Upload upload(*client, view);
+                upload.setSecurity(userClientSecurity());
+                const UploadOutcome outcome = upload.run(request);
+
+                ASSERT_EQ(view.questions.size(), 1u) << view.log;
+                EXPECT_EQ(view.questions[0].server, name);
+                EXPECT_EQ(view.questions[0].fingerprint, fp);
+                EXPECT_EQ(view.questions[0].previous, changed ? kOtherFingerprint : "");
+                EXPECT_EQ(outcome, answer ? UploadOutcome::Completed : UploadOutcome::NoConnection)
+                    << view.log;
+                EXPECT_EQ(trustedFingerprint(trusted, name),
+                          answer ? std::optional<std::string>(fp)
+                                 : changed ? std::optional<std::string>(kOtherFingerprint) : std::nullopt);
+                EXPECT_EQ(notStored(account_->home() / dirName).empty(), answer);
+                EXPECT_EQ(view.log.find(changed ? " UWAGA: serwer " + name : " Nieznany serwer " + name) !=
+                              std::string::npos,
+                          !answer)
+                    << view.log;
+            }
+        }
+    }
+}
+
+// tarnwick-cli trust prints the fingerprint and remembers it when the one given matches; a
+// wrong one, or none without a terminal to ask on, is an error and nothing is remembered.
+TEST_F(SecureUpload, TrustCommand) {
+    for (const Server server : {Server::ExplicitCa, Server::Implicit, Server::Sshd}) {
+        const std::string name = hostValue(server, daemon(server).port());
+        const std::string fp = fingerprint(server);
+        SCOPED_TRACE(name);
+        const fs::path trusted = configDir() / kTrustedServersFileName;
+        fs::remove(trusted);
+        const test::ProcessResult wrong =
+            test::runCli({"trust", "--host", name, "--fingerprint", kOtherFingerprint});
+        EXPECT_EQ(wrong.exitCode, 2);
+        EXPECT_EQ(wrong.out, name + " " + fp + "\n");
+        const test::ProcessResult unasked = test::runCli({"trust", "--host", name});
+        EXPECT_EQ(unasked.exitCode, 2);
+        EXPECT_FALSE(trustedFingerprint(trusted, name));
+
+        const test::ProcessResult given = test::runCli({"trust", "--host", name, "--fingerprint", fp});
+        EXPECT_EQ(given.exitCode, 0) << given.err;
+        EXPECT_EQ(trustedFingerprint(trusted, name), fp);
+    }
+    // Plain FTP has no identity to trust.
+    EXPECT_EQ(test::runCli({"trust", "--host", "ftp.example.pl"}).exitCode, 2);
 }
 
 }  // namespace
