@@ -38,7 +38,7 @@ std::string withSeparator(std::string dir) {
 
 int runPublish(const Arguments& args, Output& output) {
     UploadRequest request = loginRequest(args);
-    const ClientSecurity security = clientSecurity(args);
+    ClientSecurity security = clientSecurity(args);
     const std::optional<int> slot = parseNumber(args.get("--slot"), 1, kSlotCount);
     if (!slot) {
         throw UsageError("--slot needs a station slot from 1 to " + std::to_string(kSlotCount));
@@ -56,8 +56,10 @@ int runPublish(const Arguments& args, Output& output) {
     request.host = values[slotKeyIndex(SlotRow::Host, *slot)];
     request.remoteDir = values[slotKeyIndex(SlotRow::RemoteDir, *slot)];
     request.localDir = withSeparator(localDir);
-    request.password = ftpPassword();
-    if (!requiredFieldsFilled(request)) {  // refused before the conversion, not after it
+    if (!takeSecrets(request, security, output)) {
+        return kExitRefused;
+    }
+    if (!requiredFieldsFilled(request, isKeyLogin(request, security))) {  // refused before the conversion, not after it
         output.err << kUploadFieldsMissing << "\n";
         return kExitRefused;
     }

@@ -15,8 +15,11 @@ int runUpload(const Arguments& args, Output& output) {
     request.host = args.get("--host");
     request.remoteDir = args.get("--remote-dir");
     request.localDir = args.get("--local-dir");
-    request.password = ftpPassword();
-    return runTerminalUpload(request, clientSecurity(args), output);
+    ClientSecurity security = clientSecurity(args);
+    if (!takeSecrets(request, security, output)) {
+        return kExitRefused;
+    }
+    return runTerminalUpload(request, security, output);
 }
 }  // namespace
 

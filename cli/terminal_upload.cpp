@@ -1,7 +1,14 @@
 #include "cli/terminal_upload.h"
 
 #include <cstdlib>
+#include <fstream>
 #include <iostream>
+#include <iterator>
+
+#include "cli/netrc.h"
+#include "conversion/file_io.h"
+#include "publish/server_address.h"
+#include "publish/user_files.h"
 
 #ifdef _WIN32
 #include <io.h>
@@ -76,14 +83,46 @@ bool stdinIsTerminal() {
 #endif
 }
 
-std::string ftpPassword() {
-    if (const char* password = std::getenv(kPasswordVariable)) {
-        return password;
+bool takeSecrets(UploadRequest& request, ClientSecurity& security, Output& output) {
+    const bool keyLogin = isKeyLogin(request, security);
+    if (keyLogin && isEncryptedKeyFile(security.keyFile)) {
+        if (const char* passphrase = std::getenv(kKeyPassphraseVariable)) {
+            security.keyPassphrase = passphrase;
+        } else if (stdinIsTerminal()) {
+            security.keyPassphrase = askOnTerminal("Hasło klucza SSH: ", false);
+        }
     }
-    if (!stdinIsTerminal()) {
-        return "";
+    if (const char* password = std::getenv(kPasswordVariable); password && *password) {
+        request.password = password;
+        return true;
     }
-    return askOnTerminal("Hasło serwera FTP: ", false);
+    std::string host = request.host;
+    try {
+        host = parseServerAddress(request.host, request.port).host;
+        if (host.size() > 2 && host.front() == '[') {
+            host = host.substr(1, host.size() - 2);
+        }
+    } catch (const std::exception&) {
+        // A value that names no server: the upload will say so.
+    }
+    const std::filesystem::path netrc = netrcFile();
+    std::ifstream in(netrc, std::ios::binary);
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (const auto password = netrcPassword(text, host, request.user)) {
+        request.password = *password;
+        return true;
+    }
+    if (stdinIsTerminal() && !keyLogin) {
+        request.password = askOnTerminal("Hasło serwera FTP: ", false);
+    }
+    if (request.password.empty() && !keyLogin) {
+        output.err << "Brak hasła FTP: nie podaje go zmienna " << kPasswordVariable
+                   << " ani plik " << utf8FromPath(netrc) << " (machine " << host << " login "
+                   << request.user << " password ...), a wejście nie jest terminalem, by o nie "
+                   << "zapytać\n";
+        return false;
+    }
+    return true;
 }
 
 int runTerminalUpload(const UploadRequest& request, const ClientSecurity& security,

@@ -1,6 +1,5 @@
 #include "cli/upload_options.h"
 
-#include <cstdlib>
 
 #include "cli/terminal_upload.h"
 #include "conversion/file_io.h"
@@ -54,16 +53,12 @@ ClientSecurity clientSecurity(const Arguments& args) {
             throw UsageError("--key names no file: " + *key);
         }
     }
-    if (!security.keyFile.empty()) {
-        if (const char* passphrase = std::getenv(kKeyPassphraseVariable)) {
-            security.keyPassphrase = passphrase;
-        }
-    }
     return security;
 }
 
 std::string passwordSource() {
-    return std::string("The password comes from ") + kPasswordVariable + " or is asked for.";
+    return std::string("The password comes from ") + kPasswordVariable +
+           ", else ~/.netrc, or is asked for.";
 }
 
 std::string secureHostsText() {

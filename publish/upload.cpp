@@ -8,6 +8,7 @@
 #include "conversion/file_io.h"
 #include "conversion/log_formats.h"
 #include "publish/cp1250.h"
+#include "publish/server_address.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -71,8 +72,8 @@ std::string uploadTimeStamp() {
 
 #endif
 
-bool requiredFieldsFilled(const UploadRequest& request) {
-    return !request.password.empty() && !request.user.empty() && !request.host.empty() &&
+bool requiredFieldsFilled(const UploadRequest& request, bool keyLogin) {
+    return (keyLogin || !request.password.empty()) && !request.user.empty() && !request.host.empty() &&
            !request.remoteDir.empty() && !request.localDir.empty();
 }
 
@@ -109,6 +110,17 @@ void Upload::ftpEncrypted(const std::string& protocol) {
     log(" Połączenie szyfrowane (" + protocol + ")..");
 }
 
+bool isKeyLogin(const UploadRequest& request, const ClientSecurity& security) {
+    if (security.keyFile.empty()) {
+        return false;
+    }
+    try {
+        return parseServerAddress(request.host, request.port).transport == Transport::Sftp;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
 UploadOutcome Upload::run(const UploadRequest& request) {
     view_.clearLog();
     log(" Start..");
@@ -118,9 +130,10 @@ UploadOutcome Upload::run(const UploadRequest& request) {
     client_.setPort(request.port);
     client_.setSecurity(security_);
     // A text of blanks counts as filled.
+    const bool keyLogin = isKeyLogin(request, security_);
     for (const std::string* field :
          {&request.password, &request.user, &request.host, &request.remoteDir, &request.localDir}) {
-        if (field->empty()) {
+        if (field->empty() && !(keyLogin && field == &request.password)) {
             view_.showNotice(kUploadFieldsMissing);
             return UploadOutcome::MissingFields;
         }

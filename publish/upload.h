@@ -40,7 +40,11 @@ class UploadView {
 
 // The required-field test: password, user name, host, remote and local directory are all
 // non-empty (a text of blanks counts as filled).
-bool requiredFieldsFilled(const UploadRequest& request);
+// An SFTP login with a key (`keyLogin`) needs no password.
+bool requiredFieldsFilled(const UploadRequest& request, bool keyLogin = false);
+
+// Whether the request's host value names SFTP and the security has a key for its login.
+bool isKeyLogin(const UploadRequest& request, const ClientSecurity& security);
 
 enum class UploadOutcome {
     Completed,      // all 36 files stored

@@ -17,6 +17,9 @@ std::filesystem::path userSshDir();
 // id_rsa of the user's SSH folder.
 std::vector<std::filesystem::path> defaultSshKeyFiles();
 
+// Whether a private key file is protected by a passphrase (OpenSSH's own format or PEM).
+bool isEncryptedKeyFile(const std::filesystem::path& file);
+
 // What settles a secure server's identity for this user: the fingerprints remembered beside
 // "Tarnwick.ini", OpenSSH's known_hosts, the first default key that exists (no passphrase).
 ClientSecurity userClientSecurity();
