@@ -74,7 +74,7 @@ int runTrust(const Arguments& args, Output& output) {
 Command trustCommand() {
     return {
         .name = "trust",
-        .options = {{"--host", "H", true}, {"--port", "N"}, {"--fingerprint", "SHA256:…"}},
+        .options = {{"--host", "H", true}, {"--port", "N"}, {"--fingerprint", "SHA256:..."}},
         .summary = "Connects to the server H (ftpes://, ftps:// or sftp://), prints its "
                    "fingerprint and remembers it for later uploads: with --fingerprint when it "
                    "matches (else exit 2), without after a yes typed on the terminal.",

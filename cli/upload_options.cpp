@@ -16,7 +16,7 @@ std::vector<OptionSpec> withLoginOptions(std::vector<OptionSpec> own) {
     own.insert(own.end(), {{"--user", "U", true},
                            {"--mode", "TEXT"},
                            {"--port", "N"},
-                           {"--fingerprint", "SHA256:…"},
+                           {"--fingerprint", "SHA256:..."},
                            {"--key", "FILE"}});
     return own;
 }
