@@ -59,7 +59,9 @@ int runPublish(const Arguments& args, Output& output) {
     if (!takeSecrets(request, security, output)) {
         return kExitRefused;
     }
-    if (!requiredFieldsFilled(request, isKeyLogin(request, security))) {  // refused before the conversion, not after it
+    if (!requiredFieldsFilled(
+            request,
+            isKeyLogin(request, security))) {  // refused before the conversion, not after it
         output.err << kUploadFieldsMissing << "\n";
         return kExitRefused;
     }

@@ -33,8 +33,9 @@ int runTrust(const Arguments& args, Output& output) {
     if (const std::string* text = args.find("--fingerprint")) {
         given = normalFingerprint(*text);
         if (!given) {
-            throw UsageError("--fingerprint needs SHA256: and the 43 Base64 characters of a "
-                             "SHA-256 digest");
+            throw UsageError(
+                "--fingerprint needs SHA256: and the 43 Base64 characters of a "
+                "SHA-256 digest");
         }
     }
     const ServerAddress address = parseServerAddress(host, request.port);
@@ -57,8 +58,8 @@ int runTrust(const Arguments& args, Output& output) {
             output.err << "Nie zapamiętany: brak terminala, by zapytać; podaj --fingerprint\n";
             return kExitError;
         }
-        const std::string prompt = "Zaufać serwerowi " + server + " o odcisku klucza " +
-                                   fingerprint + "? (tak/nie): ";
+        const std::string prompt =
+            "Zaufać serwerowi " + server + " o odcisku klucza " + fingerprint + "? (tak/nie): ";
         if (!isYes(askOnTerminal(prompt.c_str(), true))) {
             output.err << "Nie zapamiętany\n";
             return kExitRefused;
@@ -75,9 +76,10 @@ Command trustCommand() {
     return {
         .name = "trust",
         .options = {{"--host", "H", true}, {"--port", "N"}, {"--fingerprint", "SHA256:..."}},
-        .summary = "Connects to the server H (ftpes://, ftps:// or sftp://), prints its "
-                   "fingerprint and remembers it for later uploads: with --fingerprint when it "
-                   "matches (else exit 2), without after a yes typed on the terminal.",
+        .summary =
+            "Connects to the server H (ftpes://, ftps:// or sftp://), prints its "
+            "fingerprint and remembers it for later uploads: with --fingerprint when it "
+            "matches (else exit 2), without after a yes typed on the terminal.",
         .run = &runTrust,
     };
 }

@@ -13,8 +13,8 @@ constexpr const char* kProgram = "tarnwick-cli";
 // The commands in the order of the usage text.
 const std::vector<Command>& commands() {
     static const std::vector<Command> all = {
-        logCommand(),     splitCommand(),  uploadCommand(),
-        publishCommand(), configCommand(), configSetCommand(), trustCommand(),
+        logCommand(),    splitCommand(),     uploadCommand(), publishCommand(),
+        configCommand(), configSetCommand(), trustCommand(),
     };
     return all;
 }

@@ -116,9 +116,9 @@ bool takeSecrets(UploadRequest& request, ClientSecurity& security, Output& outpu
         request.password = askOnTerminal("Hasło serwera FTP: ", false);
     }
     if (request.password.empty() && !keyLogin) {
-        output.err << "Brak hasła FTP: nie podaje go zmienna " << kPasswordVariable
-                   << " ani plik " << utf8FromPath(netrc) << " (machine " << host << " login "
-                   << request.user << " password ...), a wejście nie jest terminalem, by o nie "
+        output.err << "Brak hasła FTP: nie podaje go zmienna " << kPasswordVariable << " ani plik "
+                   << utf8FromPath(netrc) << " (machine " << host << " login " << request.user
+                   << " password ...), a wejście nie jest terminalem, by o nie "
                    << "zapytać\n";
         return false;
     }

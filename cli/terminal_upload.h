@@ -26,7 +26,6 @@ bool takeSecrets(UploadRequest& request, ClientSecurity& security, Output& outpu
 // a refusal's text on output.err. Returns the exit code: 0 when all 36 files were stored, 1 on
 // a refusal, 2 when the connection or login failed (its reason on output.err). An error that
 // ended the upload is thrown.
-int runTerminalUpload(const UploadRequest& request, const ClientSecurity& security,
-                      Output& output);
+int runTerminalUpload(const UploadRequest& request, const ClientSecurity& security, Output& output);
 
 }  // namespace tarnwick::cli

@@ -1,6 +1,5 @@
 #include "cli/upload_options.h"
 
-
 #include "cli/terminal_upload.h"
 #include "conversion/file_io.h"
 #include "publish/fingerprint.h"
@@ -42,8 +41,9 @@ ClientSecurity clientSecurity(const Arguments& args) {
     if (const std::string* given = args.find("--fingerprint")) {
         const std::optional<std::string> fingerprint = normalFingerprint(*given);
         if (!fingerprint) {
-            throw UsageError("--fingerprint needs SHA256: and the 43 Base64 characters of a "
-                             "SHA-256 digest");
+            throw UsageError(
+                "--fingerprint needs SHA256: and the 43 Base64 characters of a "
+                "SHA-256 digest");
         }
         security.fingerprint = *fingerprint;
     }

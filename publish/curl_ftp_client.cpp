@@ -15,8 +15,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <functional>
@@ -27,9 +27,9 @@
 #include <string_view>
 #include <vector>
 
+#include "config/trusted_servers.h"
 #include "conversion/file_error.h"
 #include "conversion/file_io.h"
-#include "config/trusted_servers.h"
 #include "publish/curl_library.h"
 #include "publish/fingerprint.h"
 #include "publish/ftp_client.h"
@@ -158,8 +158,8 @@ class CurlFtpClient final : public FtpClient {
     void raise(const std::function<void()>& event);
 
     static int onDebug(CURL*, curl_infotype type, char* data, size_t size, void* self);
-    static int onSshKey(CURL*, const curl_khkey* known, const curl_khkey* found,
-                        curl_khmatch match, void* self);
+    static int onSshKey(CURL*, const curl_khkey* known, const curl_khkey* found, curl_khmatch match,
+                        void* self);
     static size_t onProbeReply(char* data, size_t size, size_t count, void* self);
     static size_t onListing(char*, size_t size, size_t count, void*) { return size * count; }
     static size_t onRead(char* buffer, size_t size, size_t count, void* self);
@@ -257,8 +257,7 @@ std::string CurlFtpClient::trustedFingerprint() const {
     if (security_.trustedServersFile.empty()) {
         return "";
     }
-    return tarnwick::trustedFingerprint(security_.trustedServersFile, address_.name())
-        .value_or("");
+    return tarnwick::trustedFingerprint(security_.trustedServersFile, address_.name()).value_or("");
 }
 
 // The options that settle the server's identity, and no plain FTP where TLS was asked for.
@@ -399,9 +398,9 @@ void CurlFtpClient::connect() {
     }
     const std::string refusal =
         question->previous.empty()
-            ? "Nieznany serwer " + question->server + ", odcisk klucza " +
-                  question->fingerprint + " - odrzucony.. Zaufanie: tarnwick-cli trust --host " +
-                  question->server + " --fingerprint " + question->fingerprint
+            ? "Nieznany serwer " + question->server + ", odcisk klucza " + question->fingerprint +
+                  " - odrzucony.. Zaufanie: tarnwick-cli trust --host " + question->server +
+                  " --fingerprint " + question->fingerprint
             : "UWAGA: serwer " + question->server + " ma inny klucz niż zapamiętany (" +
                   question->previous + "), teraz " + question->fingerprint +
                   " - odrzucony.. Zaufanie: tarnwick-cli trust --host " + question->server +
@@ -511,8 +510,8 @@ std::optional<TrustQuestion> CurlFtpClient::judgeIdentity(const std::string& see
         if (seen == security_.fingerprint) {
             throw std::runtime_error(failure);
         }
-        throw ConnectionRefused("Serwer " + server + " ma odcisk klucza " + seen +
-                                ", nie podany " + security_.fingerprint + " - odrzucony..");
+        throw ConnectionRefused("Serwer " + server + " ma odcisk klucza " + seen + ", nie podany " +
+                                security_.fingerprint + " - odrzucony..");
     }
     const std::string remembered = trustedFingerprint();
     if (seen == remembered) {
@@ -676,8 +675,7 @@ int CurlFtpClient::onSshKey(CURL*, const curl_khkey*, const curl_khkey* found, c
         return CURLKHSTAT_REJECT;
     }
     const std::string trusted = client->trustedFingerprint();
-    return !trusted.empty() && trusted == client->sshKeySeen_ ? CURLKHSTAT_FINE
-                                                              : CURLKHSTAT_REJECT;
+    return !trusted.empty() && trusted == client->sshKeySeen_ ? CURLKHSTAT_FINE : CURLKHSTAT_REJECT;
 }
 
 // A reply is one line "ddd text", or lines from "ddd-text" up to the line "ddd text".

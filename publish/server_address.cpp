@@ -94,8 +94,8 @@ ServerAddress parseServerAddress(const std::string& value, int port) {
         }
         address.host = std::string(rest.substr(0, close + 1));
         const std::string_view inside = rest.substr(1, close - 1);
-        if (inside.empty() || inside.find_first_not_of("0123456789abcdefABCDEF:.") !=
-                                  std::string_view::npos) {
+        if (inside.empty() ||
+            inside.find_first_not_of("0123456789abcdefABCDEF:.") != std::string_view::npos) {
             throw notAnAddress(value);
         }
         rest.remove_prefix(close + 1);

@@ -73,8 +73,8 @@ std::string uploadTimeStamp() {
 #endif
 
 bool requiredFieldsFilled(const UploadRequest& request, bool keyLogin) {
-    return (keyLogin || !request.password.empty()) && !request.user.empty() && !request.host.empty() &&
-           !request.remoteDir.empty() && !request.localDir.empty();
+    return (keyLogin || !request.password.empty()) && !request.user.empty() &&
+           !request.host.empty() && !request.remoteDir.empty() && !request.localDir.empty();
 }
 
 Upload::Upload(FtpClient& client, UploadView& view) : client_(client), view_(view) {

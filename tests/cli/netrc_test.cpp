@@ -23,11 +23,9 @@ TEST(Netrc, PasswordForHostAndUser) {
         const char* user;
         std::optional<std::string> password;
     } cases[] = {
-        {"ftp.example.pl", "sp9xyz", "tajne"},
-        {"ftp.example.pl", "other", "inne"},
+        {"ftp.example.pl", "sp9xyz", "tajne"},      {"ftp.example.pl", "other", "inne"},
         {"ftp.example.pl", "nobody", std::nullopt},  // the default is for anonymous only
-        {"spaced.pl", "sp 9", "a \"b\" c"},
-        {"nologin.pl", "anyone", "bezloginu"},
+        {"spaced.pl", "sp 9", "a \"b\" c"},         {"nologin.pl", "anyone", "bezloginu"},
         {"evil", "sp9xyz", std::nullopt},  // inside a macro: no entry
         {"elsewhere.pl", "anonymous", "gosc"},
     };

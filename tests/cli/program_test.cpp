@@ -79,7 +79,8 @@ TEST_F(ProgramUpload, NoPasswordWithoutTerminal) {
     EXPECT_EQ(upload.exitCode, 1);
     // The sources tried are named, before the upload starts.
     EXPECT_EQ(upload.err.rfind("Brak hasła FTP: nie podaje go zmienna TARNWICK_FTP_PASSWORD ani "
-                               "plik ", 0),
+                               "plik ",
+                               0),
               0u)
         << upload.err;
     EXPECT_NE(upload.err.find("machine 127.0.0.1 login ham"), std::string::npos) << upload.err;

@@ -29,7 +29,17 @@ namespace {
 namespace fs = std::filesystem;
 
 enum class Server { ExplicitCa, ExplicitSelfSigned, Implicit, Sshd, NoTls };
-enum class Trust { None, CaStore, Given, WrongGiven, Remembered, Changed, KnownHosts, Contradicted, Key };
+enum class Trust {
+    None,
+    CaStore,
+    Given,
+    WrongGiven,
+    Remembered,
+    Changed,
+    KnownHosts,
+    Contradicted,
+    Key
+};
 
 // A fingerprint that no server here has.
 constexpr const char* kOtherFingerprint = "SHA256:47DEQpj8HBSa+/TImW+5JCeuQeRkm5NMpJWZG3hSuFU";
@@ -57,14 +67,15 @@ class SecureUpload : public testing::Test {
             fs::create_directories(d / sub);
         }
         certs_ = test::makeTestCertificates(d / "certs");
-        test::runShell("ssh-keygen -q -t ed25519 -N '' -C tarnwick -f " + (d / "keys/id_ed25519").string());
-        explicitCa_ = new test::VsftpdServer(d / "ca", certs_.caIssuedCert, certs_.caIssuedKey, false);
+        test::runShell("ssh-keygen -q -t ed25519 -N '' -C tarnwick -f " +
+                       (d / "keys/id_ed25519").string());
+        explicitCa_ =
+            new test::VsftpdServer(d / "ca", certs_.caIssuedCert, certs_.caIssuedKey, false);
         explicitSelf_ =
             new test::VsftpdServer(d / "self", certs_.selfSignedCert, certs_.selfSignedKey, false);
-        implicit_ =
-            new test::VsftpdServer(d / "implicit", certs_.selfSignedCert, certs_.selfSignedKey, true);
-        sshd_ = new test::SshdServer(d / "sshd", *account_,
-                                     fileBytes(d / "keys/id_ed25519.pub"));
+        implicit_ = new test::VsftpdServer(d / "implicit", certs_.selfSignedCert,
+                                           certs_.selfSignedKey, true);
+        sshd_ = new test::SshdServer(d / "sshd", *account_, fileBytes(d / "keys/id_ed25519.pub"));
     }
     static void TearDownTestSuite() {
         delete sshd_;
@@ -77,8 +88,8 @@ class SecureUpload : public testing::Test {
 
     void SetUp() override {
         ASSERT_TRUE(account_->error().empty()) << account_->error();
-        for (const test::TestDaemon* server :
-             std::initializer_list<const test::TestDaemon*>{explicitCa_, explicitSelf_, implicit_, sshd_}) {
+        for (const test::TestDaemon* server : std::initializer_list<const test::TestDaemon*>{
+                 explicitCa_, explicitSelf_, implicit_, sshd_}) {
             ASSERT_TRUE(server->error().empty()) << server->error();
         }
         fs::create_directories(local());
@@ -101,14 +112,20 @@ class SecureUpload : public testing::Test {
 
     static const test::TestDaemon& daemon(Server server) {
         switch (server) {
-            case Server::ExplicitCa: return *explicitCa_;
-            case Server::ExplicitSelfSigned: return *explicitSelf_;
-            case Server::Implicit: return *implicit_;
-            default: return *sshd_;
+            case Server::ExplicitCa:
+                return *explicitCa_;
+            case Server::ExplicitSelfSigned:
+                return *explicitSelf_;
+            case Server::Implicit:
+                return *implicit_;
+            default:
+                return *sshd_;
         }
     }
     static std::string hostValue(Server server, int port) {
-        const char* scheme = server == Server::Implicit ? "ftps" : server == Server::Sshd ? "sftp" : "ftpes";
+        const char* scheme = server == Server::Implicit ? "ftps"
+                             : server == Server::Sshd   ? "sftp"
+                                                        : "ftpes";
         return std::string(scheme) + "://127.0.0.1:" + std::to_string(port);
     }
     static std::string fingerprint(Server server) {
@@ -116,7 +133,7 @@ class SecureUpload : public testing::Test {
             return sshd_->hostKeyFingerprint();
         }
         return test::opensslKeyFingerprint(server == Server::ExplicitCa ? certs_.caIssuedCert
-                                                                       : certs_.selfSignedCert);
+                                                                        : certs_.selfSignedCert);
     }
 
     // A fresh remote directory under the account's home, as the user names it.
@@ -158,7 +175,8 @@ struct Case {
 };
 
 std::string filled(std::string text, const std::string& server, const std::string& fingerprint) {
-    for (auto [key, value] : {std::pair<std::string, std::string>{"{S}", server}, {"{F}", fingerprint}}) {
+    for (auto [key, value] :
+         {std::pair<std::string, std::string>{"{S}", server}, {"{F}", fingerprint}}) {
         for (auto at = text.find(key); at != std::string::npos; at = text.find(key)) {
             text.replace(at, key.size(), value);
         }
@@ -168,24 +186,36 @@ std::string filled(std::string text, const std::string& server, const std::strin
 
 TEST_F(SecureUpload, TransportsAndTheirTrust) {
     const std::vector<Case> cases = {
-        {"ftpes, CA store", Server::ExplicitCa, Trust::CaStore, 0, " Połączenie szyfrowane (TLS 1.2).."},
-        {"ftpes, given", Server::ExplicitSelfSigned, Trust::Given, 0, " Połączenie szyfrowane (TLS 1.2).."},
-        {"ftpes, remembered", Server::ExplicitSelfSigned, Trust::Remembered, 0, " Zmiana katalogu na "},
-        {"ftpes, CA but not the store", Server::ExplicitCa, Trust::None, 2, " Nieznany serwer {S}, odcisk klucza {F} - odrzucony.. Zaufanie: tarnwick-cli trust --host {S} --fingerprint {F}\n"},
-        {"ftpes, unknown", Server::ExplicitSelfSigned, Trust::None, 2, " Nieznany serwer {S}, odcisk klucza {F} - odrzucony.."},
-        {"ftpes, wrong", Server::ExplicitSelfSigned, Trust::WrongGiven, 2, " Serwer {S} ma odcisk klucza {F}, nie podany "},
-        {"ftpes, changed", Server::ExplicitSelfSigned, Trust::Changed, 2, " UWAGA: serwer {S} ma inny klucz niż zapamiętany"},
+        {"ftpes, CA store", Server::ExplicitCa, Trust::CaStore, 0,
+         " Połączenie szyfrowane (TLS 1.2).."},
+        {"ftpes, given", Server::ExplicitSelfSigned, Trust::Given, 0,
+         " Połączenie szyfrowane (TLS 1.2).."},
+        {"ftpes, remembered", Server::ExplicitSelfSigned, Trust::Remembered, 0,
+         " Zmiana katalogu na "},
+        {"ftpes, CA but not the store", Server::ExplicitCa, Trust::None, 2,
+         " Nieznany serwer {S}, odcisk klucza {F} - odrzucony.. Zaufanie: tarnwick-cli trust "
+         "--host {S} --fingerprint {F}\n"},
+        {"ftpes, unknown", Server::ExplicitSelfSigned, Trust::None, 2,
+         " Nieznany serwer {S}, odcisk klucza {F} - odrzucony.."},
+        {"ftpes, wrong", Server::ExplicitSelfSigned, Trust::WrongGiven, 2,
+         " Serwer {S} ma odcisk klucza {F}, nie podany "},
+        {"ftpes, changed", Server::ExplicitSelfSigned, Trust::Changed, 2,
+         " UWAGA: serwer {S} ma inny klucz niż zapamiętany"},
         {"ftps, given", Server::Implicit, Trust::Given, 0, " Połączenie szyfrowane (TLS 1.2).."},
-        {"ftps, unknown", Server::Implicit, Trust::None, 2, " Nieznany serwer {S}, odcisk klucza {F}"},
-        {"ftpes, no TLS", Server::NoTls, Trust::None, 2, " Serwer {S} nie oferuje szyfrowania TLS - odrzucony..\n"},
+        {"ftps, unknown", Server::Implicit, Trust::None, 2,
+         " Nieznany serwer {S}, odcisk klucza {F}"},
+        {"ftpes, no TLS", Server::NoTls, Trust::None, 2,
+         " Serwer {S} nie oferuje szyfrowania TLS - odrzucony..\n"},
         {"sftp, known_hosts", Server::Sshd, Trust::KnownHosts, 0, " Połączenie szyfrowane (SSH).."},
         {"sftp, given", Server::Sshd, Trust::Given, 0, " Połączenie szyfrowane (SSH).."},
         {"sftp, remembered", Server::Sshd, Trust::Remembered, 0, " Zmiana katalogu na "},
         {"sftp, key login", Server::Sshd, Trust::Key, 0, " Połączenie szyfrowane (SSH).."},
         {"sftp, unknown", Server::Sshd, Trust::None, 2, " Nieznany serwer {S}, odcisk klucza {F}"},
-        {"sftp, wrong", Server::Sshd, Trust::WrongGiven, 2, " Serwer {S} ma odcisk klucza {F}, nie podany "},
+        {"sftp, wrong", Server::Sshd, Trust::WrongGiven, 2,
+         " Serwer {S} ma odcisk klucza {F}, nie podany "},
         {"sftp, changed", Server::Sshd, Trust::Changed, 2, " UWAGA: serwer {S} ma inny klucz"},
-        {"sftp, contradicts known_hosts", Server::Sshd, Trust::Contradicted, 2, " UWAGA: klucz serwera {S} ({F}) przeczy plikowi known_hosts - odrzucony..\n"},
+        {"sftp, contradicts known_hosts", Server::Sshd, Trust::Contradicted, 2,
+         " UWAGA: klucz serwera {S} ({F}) przeczy plikowi known_hosts - odrzucony..\n"},
     };
     int number = 0;
     for (const Case& c : cases) {
@@ -210,17 +240,27 @@ TEST_F(SecureUpload, TransportsAndTheirTrust) {
         std::vector<std::string> args = {"upload", "--host", host, "--user", account_->name()};
         // Every other case names its directory as absolute: both forms reach the same folder.
         const std::string dirName = "case" + std::to_string(number);
-        args.insert(args.end(), {"--remote-dir", remoteDir(dirName, number % 2 == 0),
-                                 "--local-dir", local().string() + "/"});
+        args.insert(args.end(), {"--remote-dir", remoteDir(dirName, number % 2 == 0), "--local-dir",
+                                 local().string() + "/"});
         const fs::path trusted = configDir() / kTrustedServersFileName;
         fs::remove(trusted);
         fs::remove(home() / ".ssh/known_hosts");
         switch (c.trust) {
-            case Trust::CaStore: ::setenv("SSL_CERT_FILE", certs_.caCert.c_str(), 1); break;
-            case Trust::Given: args.insert(args.end(), {"--fingerprint", fp}); break;
-            case Trust::WrongGiven: args.insert(args.end(), {"--fingerprint", kOtherFingerprint}); break;
-            case Trust::Remembered: trustFingerprint(trusted, server, fp); break;
-            case Trust::Changed: trustFingerprint(trusted, server, kOtherFingerprint); break;
+            case Trust::CaStore:
+                ::setenv("SSL_CERT_FILE", certs_.caCert.c_str(), 1);
+                break;
+            case Trust::Given:
+                args.insert(args.end(), {"--fingerprint", fp});
+                break;
+            case Trust::WrongGiven:
+                args.insert(args.end(), {"--fingerprint", kOtherFingerprint});
+                break;
+            case Trust::Remembered:
+                trustFingerprint(trusted, server, fp);
+                break;
+            case Trust::Changed:
+                trustFingerprint(trusted, server, kOtherFingerprint);
+                break;
             case Trust::KnownHosts:
                 std::ofstream(home() / ".ssh/known_hosts") << sshd_->knownHostsLine() << "\n";
                 break;
@@ -238,10 +278,12 @@ TEST_F(SecureUpload, TransportsAndTheirTrust) {
                 break;
             }
             case Trust::Key:
-                args.insert(args.end(), {"--fingerprint", fp, "--key", (dir_->path() / "keys/id_ed25519").string()});
+                args.insert(args.end(), {"--fingerprint", fp, "--key",
+                                         (dir_->path() / "keys/id_ed25519").string()});
                 ::setenv("TARNWICK_FTP_PASSWORD", "not-the-password", 1);
                 break;
-            case Trust::None: break;
+            case Trust::None:
+                break;
         }
         const std::string logBefore = c.server == Server::NoTls ? "" : daemon(c.server).log();
         const test::ProcessResult r = test::runCli(args);
@@ -252,11 +294,13 @@ TEST_F(SecureUpload, TransportsAndTheirTrust) {
             << output << "\n--- server:\n"
             << (c.server == Server::NoTls ? "" : daemon(c.server).log().substr(logBefore.size()));
         EXPECT_NE(output.find(filled(c.expected, server, fp)), std::string::npos)
-            << filled(c.expected, server, fp) << "\n---\n" << output;
+            << filled(c.expected, server, fp) << "\n---\n"
+            << output;
         if (c.exitCode == 0) {
             EXPECT_EQ(notStored(account_->home() / dirName), "") << output;
         } else if (c.server == Server::NoTls) {
-            EXPECT_TRUE(noTls->commands().empty() || noTls->commands().front().rfind("AUTH", 0) == 0);
+            EXPECT_TRUE(noTls->commands().empty() ||
+                        noTls->commands().front().rfind("AUTH", 0) == 0);
             for (const std::string& command : noTls->commands()) {
                 EXPECT_EQ(command.find("USER"), std::string::npos) << command;
             }
@@ -295,8 +339,8 @@ TEST_F(SecureUpload, AnsweredQuestionRemembersOrRefuses) {
     for (const Server server : {Server::ExplicitSelfSigned, Server::Sshd}) {
         for (const bool changed : {false, true}) {
             for (const bool answer : {false, true}) {
-                SCOPED_TRACE(std::to_string(static_cast<int>(server)) + (changed ? " changed" : "") +
-                             (answer ? " Tak" : " Nie"));
+                SCOPED_TRACE(std::to_string(static_cast<int>(server)) +
+                             (changed ? " changed" : "") + (answer ? " Tak" : " Nie"));
                 const std::string name = hostValue(server, daemon(server).port());
                 const std::string fp = fingerprint(server);
                 const fs::path trusted = configDir() / kTrustedServersFileName;
@@ -305,7 +349,8 @@ TEST_F(SecureUpload, AnsweredQuestionRemembersOrRefuses) {
                     trustFingerprint(trusted, name, kOtherFingerprint);
                 }
                 const std::string dirName = std::string("asked") + (changed ? "c" : "u") +
-                                            (answer ? "y" : "n") + std::to_string(static_cast<int>(server));
+                                            (answer ? "y" : "n") +
+                                            std::to_string(static_cast<int>(server));
                 UploadRequest request{name, remoteDir(dirName, false), local().string() + "/",
                                       account_->name(), account_->password()};
                 AnsweringView view(answer);
@@ -321,11 +366,12 @@ TEST_F(SecureUpload, AnsweredQuestionRemembersOrRefuses) {
                 EXPECT_EQ(outcome, answer ? UploadOutcome::Completed : UploadOutcome::NoConnection)
                     << view.log;
                 EXPECT_EQ(trustedFingerprint(trusted, name),
-                          answer ? std::optional<std::string>(fp)
-                                 : changed ? std::optional<std::string>(kOtherFingerprint) : std::nullopt);
+                          answer    ? std::optional<std::string>(fp)
+                          : changed ? std::optional<std::string>(kOtherFingerprint)
+                                    : std::nullopt);
                 EXPECT_EQ(notStored(account_->home() / dirName).empty(), answer);
-                EXPECT_EQ(view.log.find(changed ? " UWAGA: serwer " + name : " Nieznany serwer " + name) !=
-                              std::string::npos,
+                EXPECT_EQ(view.log.find(changed ? " UWAGA: serwer " + name
+                                                : " Nieznany serwer " + name) != std::string::npos,
                           !answer)
                     << view.log;
             }
@@ -350,7 +396,8 @@ TEST_F(SecureUpload, TrustCommand) {
         EXPECT_EQ(unasked.exitCode, 2);
         EXPECT_FALSE(trustedFingerprint(trusted, name));
 
-        const test::ProcessResult given = test::runCli({"trust", "--host", name, "--fingerprint", fp});
+        const test::ProcessResult given =
+            test::runCli({"trust", "--host", name, "--fingerprint", fp});
         EXPECT_EQ(given.exitCode, 0) << given.err;
         EXPECT_EQ(trustedFingerprint(trusted, name), fp);
     }

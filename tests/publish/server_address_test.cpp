@@ -49,8 +49,8 @@ TEST(Fingerprint, GivenFormsAndPin) {
     EXPECT_EQ(normalFingerprint(fp), fp);
     EXPECT_EQ(normalFingerprint(fp + "="), fp);
     EXPECT_EQ(curlPin(fp), "sha256//ungWv48Bz+pBQUDeXa4iI7ADYaOWF3qctBD/YfIAFa0=");
-    for (const std::string& bad : {fp.substr(7), "MD5:" + fp.substr(7), fp.substr(0, 49),
-                                  fp + "A", fp.substr(0, 49) + "!"}) {
+    for (const std::string& bad : {fp.substr(7), "MD5:" + fp.substr(7), fp.substr(0, 49), fp + "A",
+                                   fp.substr(0, 49) + "!"}) {
         EXPECT_FALSE(normalFingerprint(bad)) << bad;
     }
 }

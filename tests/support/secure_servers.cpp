@@ -85,12 +85,14 @@ TestAccount::TestAccount() {
         return;
     }
     name_ = "tarnwick" + std::to_string(::getpid());
-    home_ = std::filesystem::temp_directory_path() / ("tarnwick-home-" + std::to_string(::getpid()));
+    home_ =
+        std::filesystem::temp_directory_path() / ("tarnwick-home-" + std::to_string(::getpid()));
     try {
         // sshd's privilege separation needs its user and folder, as its package would make them.
-        runShell("id sshd >/dev/null 2>&1 || useradd --system --no-create-home --home-dir "
-                 "/run/sshd --shell /usr/sbin/nologin sshd; mkdir -p /run/sshd; chmod 755 "
-                 "/run/sshd");
+        runShell(
+            "id sshd >/dev/null 2>&1 || useradd --system --no-create-home --home-dir "
+            "/run/sshd --shell /usr/sbin/nologin sshd; mkdir -p /run/sshd; chmod 755 "
+            "/run/sshd");
         runShell("useradd --no-create-home --home-dir " + quoted(home_.string()) +
                  " --shell /bin/sh " + name_);
         made_ = true;
@@ -115,7 +117,7 @@ void TestAccount::own(const std::filesystem::path& path) const {
 }
 
 TestCertificates makeTestCertificates(const std::filesystem::path& dir) {
-    TestCertificates c{dir / "ca.pem",         dir / "server.pem", dir / "server.key",
+    TestCertificates c{dir / "ca.pem", dir / "server.pem", dir / "server.key",
                        dir / "selfsigned.pem", dir / "selfsigned.key"};
     const std::string d = quoted(dir.string());
     runShell("cd " + d +
@@ -199,11 +201,10 @@ VsftpdServer::VsftpdServer(const std::filesystem::path& dir, const std::filesyst
     port_ = freePort();
     const std::filesystem::path empty = dir / "vsftpd-empty";
     std::filesystem::create_directories(empty);
-    std::filesystem::permissions(empty, std::filesystem::perms::owner_all |
-                                            std::filesystem::perms::group_read |
-                                            std::filesystem::perms::group_exec |
-                                            std::filesystem::perms::others_read |
-                                            std::filesystem::perms::others_exec);
+    std::filesystem::permissions(
+        empty, std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
+                   std::filesystem::perms::group_exec | std::filesystem::perms::others_read |
+                   std::filesystem::perms::others_exec);
     const std::filesystem::path config = dir / "vsftpd.conf";
     writeText(config, "listen=YES\nlisten_ipv6=NO\nlisten_address=127.0.0.1\nlisten_port=" +
                           std::to_string(port_) +
@@ -241,13 +242,13 @@ SshdServer::SshdServer(const std::filesystem::path& dir, const TestAccount& acco
     writeText(keys, authorizedKeys);
     account.own(keys);
     const std::filesystem::path config = dir / "sshd_config";
-    writeText(config, "Port " + std::to_string(port_) +
-                          "\nListenAddress 127.0.0.1\nHostKey " + hostKey.string() +
+    writeText(config, "Port " + std::to_string(port_) + "\nListenAddress 127.0.0.1\nHostKey " +
+                          hostKey.string() +
                           "\nPidFile none\nUsePAM no\nPasswordAuthentication yes\n"
                           "KbdInteractiveAuthentication no\nPubkeyAuthentication yes\n"
                           "AuthorizedKeysFile " +
-                          keys.string() +
-                          "\nStrictModes no\nPermitRootLogin no\nAllowUsers " + account.name() +
+                          keys.string() + "\nStrictModes no\nPermitRootLogin no\nAllowUsers " +
+                          account.name() +
                           "\nSubsystem sftp internal-sftp\nForceCommand internal-sftp\n"
                           "LogLevel VERBOSE\n");
     start({(kServersDir / "usr/sbin/sshd").string(), "-D", "-e", "-f", config.string()},

@@ -46,8 +46,10 @@ class MessageBoxesTest : public QObject {
     // fingerprints with a warning; "Nie" unless "Tak" is clicked.
     void trustQuestionDefaultsToNo() {
         const QString server = QStringLiteral("sftp://ftp.example.pl:22");
-        const QString fingerprint = QStringLiteral("SHA256:47DEQpj8HBSa+/TImW+5JCeuQeRkm5NMpJWZG3hSuFU");
-        const QString previous = QStringLiteral("SHA256:BmbJGgomolL3cHY/TJ10whH51Ml8CBAkdpcDDov9YqI");
+        const QString fingerprint =
+            QStringLiteral("SHA256:47DEQpj8HBSa+/TImW+5JCeuQeRkm5NMpJWZG3hSuFU");
+        const QString previous =
+            QStringLiteral("SHA256:BmbJGgomolL3cHY/TJ10whH51Ml8CBAkdpcDDov9YqI");
         struct Case {
             QString previous;
             std::function<void(QMessageBox&)> answer;
