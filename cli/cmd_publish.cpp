@@ -38,6 +38,7 @@ std::string withSeparator(std::string dir) {
 
 int runPublish(const Arguments& args, Output& output) {
     UploadRequest request = loginRequest(args);
+    ClientSecurity security = clientSecurity(args);
     const std::optional<int> slot = parseNumber(args.get("--slot"), 1, kSlotCount);
     if (!slot) {
         throw UsageError("--slot needs a station slot from 1 to " + std::to_string(kSlotCount));
@@ -55,8 +56,12 @@ int runPublish(const Arguments& args, Output& output) {
     request.host = values[slotKeyIndex(SlotRow::Host, *slot)];
     request.remoteDir = values[slotKeyIndex(SlotRow::RemoteDir, *slot)];
     request.localDir = withSeparator(localDir);
-    request.password = ftpPassword();
-    if (!requiredFieldsFilled(request)) {  // refused before the conversion, not after it
+    if (!takeSecrets(request, security, output)) {
+        return kExitRefused;
+    }
+    if (!requiredFieldsFilled(
+            request,
+            isKeyLogin(request, security))) {  // refused before the conversion, not after it
         output.err << kUploadFieldsMissing << "\n";
         return kExitRefused;
     }
@@ -76,7 +81,7 @@ int runPublish(const Arguments& args, Output& output) {
     }
     output.out << kSplitDone << std::endl;
 
-    return runTerminalUpload(request, output);
+    return runTerminalUpload(request, security, output);
 }
 }  // namespace
 
@@ -88,7 +93,8 @@ Command publishCommand() {
             "Creates the LOG file from station slot N's ADIF file, splits it into the "
             "slot's local directory and uploads that to the slot's host and remote "
             "directory (as " +
-            std::string(kConfigFileName) + " holds them). " + passwordSource(),
+            std::string(kConfigFileName) + " holds them). " + passwordSource() + " " +
+            secureHostsText(),
         .run = &runPublish,
     };
 }

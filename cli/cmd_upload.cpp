@@ -15,8 +15,11 @@ int runUpload(const Arguments& args, Output& output) {
     request.host = args.get("--host");
     request.remoteDir = args.get("--remote-dir");
     request.localDir = args.get("--local-dir");
-    request.password = ftpPassword();
-    return runTerminalUpload(request, output);
+    ClientSecurity security = clientSecurity(args);
+    if (!takeSecrets(request, security, output)) {
+        return kExitRefused;
+    }
+    return runTerminalUpload(request, security, output);
 }
 }  // namespace
 
@@ -32,7 +35,7 @@ Command uploadCommand() {
         .summary =
             "Uploads L0.TXT ... LZ.TXT into D on the FTP server H (mode \"1\": passive, "
             "the default; port " +
-            port + " unless given). " + passwordSource(),
+            port + " unless given). " + passwordSource() + " " + secureHostsText(),
         .run = &runUpload,
     };
 }

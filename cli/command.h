@@ -39,5 +39,6 @@ Command publishCommand();
 Command configCommand();
 Command configSetCommand();  // "config set": a command of two words
 Command searchPageCommand();
+Command trustCommand();
 
 }  // namespace tarnwick::cli

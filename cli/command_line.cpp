@@ -16,7 +16,7 @@ constexpr const char* kProgram = "tarnwick-cli";
 const std::vector<Command>& commands() {
     static const std::vector<Command> all = {
         logCommand(),    splitCommand(),     uploadCommand(),     publishCommand(),
-        configCommand(), configSetCommand(), searchPageCommand(),
+        configCommand(), configSetCommand(), searchPageCommand(), trustCommand(),
     };
     return all;
 }

@@ -17,7 +17,14 @@ std::vector<OptionSpec> withLoginOptions(std::vector<OptionSpec> own);
 // UsageError for a port that is not a number from 1 to 65535.
 UploadRequest loginRequest(const Arguments& args);
 
+// What settles a secure server's identity for the arguments: the fingerprint of
+// "--fingerprint" (throws UsageError when it is no fingerprint), the remembered ones beside
+// Tarnwick.ini, known_hosts; the SSH key of "--key", else the user's first default key.
+ClientSecurity clientSecurity(const Arguments& args);
+
 // Where the password comes from, for the usage text of such a command.
 std::string passwordSource();
+// The host values of FTP over TLS and SFTP and how their servers are trusted, for the same.
+std::string secureHostsText();
 
 }  // namespace tarnwick::cli

@@ -12,6 +12,7 @@
 #include "gui/window_look.h"
 #include "publish/cp1250.h"
 #include "publish/local_directory.h"
+#include "publish/user_files.h"
 #include "ui_FTPUnit.h"
 
 TFormFTP* FormFTP = nullptr;
@@ -142,6 +143,7 @@ void TFormFTP::FormCreate() {
         request.user = tarnwick::settingTyped(utf8(ui_->Username->text()));
         request.password = tarnwick::settingTyped(utf8(ui_->Pass->text()));
         request.mode = utf8(ui_->Tryb->currentText());
+        upload_.setSecurity(tarnwick::userClientSecurity());
         upload_.run(request);
     });
 }
@@ -189,6 +191,14 @@ void TFormFTP::appendLogLine(const std::string& lineUtf8) {
 void TFormFTP::showNotice(const std::string& textUtf8) {
     tarnwick::gui::showPlainNotice(this, QString::fromUtf8(textUtf8));
     messageBoxClosed();
+}
+
+bool TFormFTP::askTrust(const tarnwick::TrustQuestion& question) {
+    const bool trusted = tarnwick::gui::askToTrustServer(
+        this, QString::fromStdString(question.server), QString::fromStdString(question.fingerprint),
+        QString::fromStdString(question.previous));
+    messageBoxClosed();
+    return trusted;
 }
 
 void TFormFTP::showClearButton() {

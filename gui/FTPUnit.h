@@ -42,6 +42,7 @@ class TFormFTP : public QDialog, private tarnwick::UploadView {
     void appendLogLine(const std::string& lineUtf8) override;
     void showNotice(const std::string& textUtf8) override;
     void showClearButton() override;
+    bool askTrust(const tarnwick::TrustQuestion& question) override;
 
     // Runs a command; an error it throws goes to the standard error box.
     void guarded(const std::function<void()>& body);

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace tarnwick::gui {
 
@@ -32,6 +33,32 @@ void showInformation(QWidget* parent, const QString& text, const QString& captio
 
 void showPlainNotice(QWidget* parent, const QString& text) {
     showBox(parent, QMessageBox::NoIcon, applicationTitle(), text);
+}
+
+bool askToTrustServer(QWidget* parent, const QString& server, const QString& fingerprint,
+                      const QString& previous) {
+    const QString text =
+        previous.isEmpty() ? QStringLiteral(
+                                 "Serwer %1 jest nieznany.\n\nOdcisk jego klucza:\n%2\n\n"
+                                 "Porównaj go z odciskiem podanym przez administratora serwera. "
+                                 "Zaufać temu serwerowi i zapamiętać jego klucz?")
+                                 .arg(server, fingerprint)
+                           : QStringLiteral(
+                                 "UWAGA: serwer %1 ma inny klucz niż zapamiętany!\n\n"
+                                 "Zapamiętany odcisk:\n%2\nTeraz serwer pokazuje:\n%3\n\n"
+                                 "Tak bywa po wymianie klucza na serwerze, ale może to też być "
+                                 "podszywanie się pod serwer. Zaufaj nowemu kluczowi tylko wtedy, "
+                                 "gdy administrator serwera potwierdził jego zmianę. Zapamiętać "
+                                 "nowy klucz?")
+                                 .arg(server, previous, fingerprint);
+    QMessageBox box(previous.isEmpty() ? QMessageBox::Question : QMessageBox::Warning,
+                    applicationTitle(), text, QMessageBox::NoButton, parent);
+    QPushButton* yes = box.addButton(QStringLiteral("Tak"), QMessageBox::YesRole);
+    QPushButton* no = box.addButton(QStringLiteral("Nie"), QMessageBox::NoRole);
+    box.setDefaultButton(no);
+    box.setEscapeButton(no);
+    box.exec();
+    return box.clickedButton() == yes;
 }
 
 void showStandardError(QWidget* parent, const QString& errorText) {

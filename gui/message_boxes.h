@@ -20,6 +20,11 @@ void showInformation(QWidget* parent, const QString& text,
                      const QString& caption = QStringLiteral("Informacja"));
 // A plain notice of the upload window: the application title as caption, no icon.
 void showPlainNotice(QWidget* parent, const QString& text);
+// Whether to trust a secure server's identity and remember it: the server and its fingerprint,
+// for a changed one also the remembered fingerprint with a warning; buttons "Tak" and "Nie",
+// "Nie" the default (Enter, Esc and the close button answer no). True for "Tak".
+bool askToTrustServer(QWidget* parent, const QString& server, const QString& fingerprint,
+                      const QString& previous);
 // The standard error box for what a command does not foresee: the error's text with a full
 // stop added, the application title as caption, error icon.
 void showStandardError(QWidget* parent, const QString& errorText);

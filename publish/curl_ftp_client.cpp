@@ -3,6 +3,12 @@
 // in its URL (one CWD with the whole text), so that a connection libcurl has to open anew can only
 // ever store into the directory the upload changed to. libcurl itself is loaded by the first
 // connect (curl_library.h).
+//
+// The same client speaks FTP over TLS and SFTP when the host value names them. Their server's
+// identity is settled before the login: a TLS certificate that the system trusts for the host
+// name, or whose public key has a trusted fingerprint (libcurl's pin); an SSH host key that
+// known_hosts holds, or with a trusted fingerprint. Any other identity ends the connection and
+// may be asked about (Events::askTrust); trusted, it is remembered and the connection made anew.
 
 #include <sys/stat.h>
 
@@ -10,19 +16,25 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "config/trusted_servers.h"
 #include "conversion/file_error.h"
 #include "conversion/file_io.h"
 #include "publish/curl_library.h"
+#include "publish/fingerprint.h"
 #include "publish/ftp_client.h"
+#include "publish/server_address.h"
+#include "publish/user_files.h"
 
 namespace tarnwick {
 
@@ -37,6 +49,13 @@ constexpr long kAcceptTimeoutMs = 60 * 1000;  // the server connecting back in a
 // opens the data connection; waking at least this often keeps a 36-file upload from taking
 // half a minute on such a server.
 constexpr int kLongestWaitMs = 10;
+// FTP's TLS: 1.2 at least, and at most. vsftpd (by default) and other servers refuse a data
+// connection whose TLS session is not the control connection's; under TLS 1.3 the session
+// ticket reaches libcurl only after the handshake, at times after the next data connection was
+// opened, and a store fails now and then with "522 SSL connection failed: session reuse
+// required". Under TLS 1.2 the session is there when the handshake ends.
+constexpr long kFtpTlsVersions =
+    static_cast<long>(CURL_SSLVERSION_TLSv1_2) | static_cast<long>(CURL_SSLVERSION_MAX_TLSv1_2);
 
 // One reply of the server and the command it answers ("" for the greeting).
 struct Reply {
@@ -103,6 +122,8 @@ class CurlFtpClient final : public FtpClient {
     void setUsername(const std::string& user) override { user_ = user; }
     void setPassword(const std::string& password) override { password_ = password; }
     void setPassive(bool passive) override { passive_ = passive; }
+    void setSecurity(ClientSecurity security) override { security_ = std::move(security); }
+    void setSecureEvents(SecureEvents events) override { secureEvents_ = std::move(events); }
 
     void connect() override;
     bool connected() const override { return connected_; }
@@ -110,7 +131,23 @@ class CurlFtpClient final : public FtpClient {
     void put(const std::string& localPath, const std::string& remoteName) override;
     void disconnect() override;
 
+    // The server's fingerprint, from a connection that ends before the login.
+    std::string probeIdentity();
+
   private:
+    void resolveAddress();
+    // One attempt: connected, or the identity to ask about; throws for every other failure.
+    std::optional<TrustQuestion> connectOnce();
+    void setIdentityOptions(const std::string& trusted);
+    // The fingerprint given for this run, else the remembered one, else "".
+    std::string trustedFingerprint() const;
+    std::optional<TrustQuestion> judgeIdentity(const std::string& seen,
+                                               const std::string& failure) const;
+    std::optional<std::string> probeCertificate();
+    std::string serverUrl() const;
+    // The remote directory as a URL path, "/" after it.
+    std::string dirUrlPath(const std::string& dir) const;
+
     void newHandle();
     void releaseHandle();
     // Runs one request on the handle; the replies it received are in replies_ afterwards.
@@ -121,15 +158,22 @@ class CurlFtpClient final : public FtpClient {
     void raise(const std::function<void()>& event);
 
     static int onDebug(CURL*, curl_infotype type, char* data, size_t size, void* self);
+    static int onSshKey(CURL*, const curl_khkey* known, const curl_khkey* found, curl_khmatch match,
+                        void* self);
+    static size_t onProbeReply(char* data, size_t size, size_t count, void* self);
+    static size_t onListing(char*, size_t size, size_t count, void*) { return size * count; }
     static size_t onRead(char* buffer, size_t size, size_t count, void* self);
     void takeReplyLine(std::string line);
 
     Events events_;
+    SecureEvents secureEvents_;
     std::string host_;
     int port_ = kFtpPort;
     std::string user_;
     std::string password_;
     bool passive_ = true;
+    ClientSecurity security_;
+    ServerAddress address_;  // the host value resolved by connect
 
     const CurlLibrary* api_ = nullptr;  // loaded by the first connect
     CURL* curl_ = nullptr;
@@ -143,6 +187,12 @@ class CurlFtpClient final : public FtpClient {
     Reply partialReply_;          // a multi-line reply still open
     bool serverSpoke_ = false;    // a line came from the server during the request
     std::string notFtpGreeting_;  // the server's first line, when it is no FTP reply
+    std::string tlsVersion_;      // "TLS 1.3", once the control connection's handshake ended
+    std::string sshKeySeen_;      // the fingerprint of the SSH host key, once it came
+    bool knownHostsContradicted_ = false;
+    bool probingSshKey_ = false;  // the host key is only looked at
+    CURL* probe_ = nullptr;       // the connection that reads a certificate
+    std::string probedFingerprint_;
 
     // The store in progress.
     std::FILE* file_ = nullptr;
@@ -159,7 +209,7 @@ void CurlFtpClient::newHandle() {
     if (curl_ == nullptr || multi_ == nullptr) {
         throw std::runtime_error("libcurl: cannot create a handle");
     }
-    api_->easy_setopt(curl_, CURLOPT_PROTOCOLS_STR, "ftp");
+    api_->easy_setopt(curl_, CURLOPT_PROTOCOLS_STR, address_.curlScheme());
     api_->easy_setopt(curl_, CURLOPT_NOSIGNAL, 1L);
     api_->easy_setopt(curl_, CURLOPT_ERRORBUFFER, errorBuffer_);
     api_->easy_setopt(curl_, CURLOPT_VERBOSE, 1L);  // the replies reach onDebug
@@ -181,6 +231,70 @@ void CurlFtpClient::newHandle() {
     api_->easy_setopt(curl_, CURLOPT_FTP_USE_EPSV, 1L);
     api_->easy_setopt(curl_, CURLOPT_READFUNCTION, &CurlFtpClient::onRead);
     api_->easy_setopt(curl_, CURLOPT_READDATA, this);
+    if (address_.transport == Transport::Sftp) {
+        api_->easy_setopt(curl_, CURLOPT_WRITEFUNCTION, &CurlFtpClient::onListing);
+    }
+}
+
+std::string CurlFtpClient::serverUrl() const {
+    return std::string(address_.curlScheme()) + "://" + address_.host + ":" +
+           std::to_string(address_.port) + "/";
+}
+
+// FTP: the whole text for one CWD. SFTP: an absolute path, or one under the login folder
+// ("~/"), as a change of directory would take it.
+std::string CurlFtpClient::dirUrlPath(const std::string& dir) const {
+    if (address_.transport != Transport::Sftp) {
+        return urlEscape(dir) + "/";
+    }
+    return dir.front() == '/' ? urlEscape(dir.substr(1)) + "/" : "~/" + urlEscape(dir) + "/";
+}
+
+std::string CurlFtpClient::trustedFingerprint() const {
+    if (!security_.fingerprint.empty()) {
+        return security_.fingerprint;
+    }
+    if (security_.trustedServersFile.empty()) {
+        return "";
+    }
+    return tarnwick::trustedFingerprint(security_.trustedServersFile, address_.name()).value_or("");
+}
+
+// The options that settle the server's identity, and no plain FTP where TLS was asked for.
+void CurlFtpClient::setIdentityOptions(const std::string& trusted) {
+    if (address_.tls()) {
+        api_->easy_setopt(curl_, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
+        api_->easy_setopt(curl_, CURLOPT_SSLVERSION, kFtpTlsVersions);
+        // The system's certificate store: OpenSSL's SSL_CERT_FILE names another one, as for
+        // OpenSSL's own tools; on Windows the system's own store.
+        if (const char* store = std::getenv("SSL_CERT_FILE"); store != nullptr && *store != '\0') {
+            api_->easy_setopt(curl_, CURLOPT_CAINFO, store);
+        }
+#ifdef _WIN32
+        api_->easy_setopt(curl_, CURLOPT_SSL_OPTIONS, static_cast<long>(CURLSSLOPT_NATIVE_CA));
+#endif
+        // A trusted fingerprint stands in for the certificate's chain and name.
+        api_->easy_setopt(curl_, CURLOPT_SSL_VERIFYPEER, trusted.empty() ? 1L : 0L);
+        api_->easy_setopt(curl_, CURLOPT_SSL_VERIFYHOST, trusted.empty() ? 2L : 0L);
+        api_->easy_setopt(curl_, CURLOPT_PINNEDPUBLICKEY,
+                          trusted.empty() ? nullptr : curlPin(trusted).c_str());
+    } else if (address_.transport == Transport::Sftp) {
+        const std::filesystem::path knownHosts = security_.knownHostsFile.empty()
+                                                     ? userSshDir() / "known_hosts"
+                                                     : security_.knownHostsFile;
+        api_->easy_setopt(curl_, CURLOPT_SSH_KNOWNHOSTS, utf8FromPath(knownHosts).c_str());
+        api_->easy_setopt(curl_, CURLOPT_SSH_KEYFUNCTION, &CurlFtpClient::onSshKey);
+        api_->easy_setopt(curl_, CURLOPT_SSH_KEYDATA, this);
+        long methods = CURLSSH_AUTH_PASSWORD | CURLSSH_AUTH_KEYBOARD;
+        if (!security_.keyFile.empty()) {
+            methods |= CURLSSH_AUTH_PUBLICKEY;
+            api_->easy_setopt(curl_, CURLOPT_SSH_PRIVATE_KEYFILE,
+                              utf8FromPath(security_.keyFile).c_str());
+            api_->easy_setopt(curl_, CURLOPT_SSH_PUBLIC_KEYFILE, "");  // made from the private
+            api_->easy_setopt(curl_, CURLOPT_KEYPASSWD, security_.keyPassphrase.c_str());
+        }
+        api_->easy_setopt(curl_, CURLOPT_SSH_AUTH_TYPES, methods);
+    }
 }
 
 // Ends the use of the handle; libcurl sends QUIT on a control connection that is still open.
@@ -198,7 +312,7 @@ void CurlFtpClient::releaseHandle() {
 }
 
 CURLcode CurlFtpClient::perform(const std::string& path) {
-    const std::string url = "ftp://" + urlHost(host_) + ":" + std::to_string(port_) + "/" + path;
+    const std::string url = serverUrl() + path;
     api_->easy_setopt(curl_, CURLOPT_URL, url.c_str());
     replies_.clear();
     partialReply_ = Reply{};
@@ -277,31 +391,190 @@ void CurlFtpClient::connect() {
             throw std::runtime_error("A line break cannot be sent in an FTP login");
         }
     }
-    if (urlHost(host_).empty()) {
-        throw std::runtime_error("Not a host name: " + host_);
+    resolveAddress();
+    std::optional<TrustQuestion> question = connectOnce();
+    if (!question) {
+        return;
     }
+    const std::string refusal =
+        question->previous.empty()
+            ? "Nieznany serwer " + question->server + ", odcisk klucza " + question->fingerprint +
+                  " - odrzucony.. Zaufanie: tarnwick-cli trust --host " + question->server +
+                  " --fingerprint " + question->fingerprint
+            : "UWAGA: serwer " + question->server + " ma inny klucz niż zapamiętany (" +
+                  question->previous + "), teraz " + question->fingerprint +
+                  " - odrzucony.. Zaufanie: tarnwick-cli trust --host " + question->server +
+                  " --fingerprint " + question->fingerprint;
+    if (!secureEvents_.askTrust || security_.trustedServersFile.empty() ||
+        !secureEvents_.askTrust(*question)) {
+        throw ConnectionRefused(refusal);
+    }
+    trustFingerprint(security_.trustedServersFile, question->server, question->fingerprint);
+    if (connectOnce()) {
+        throw ConnectionRefused(refusal);  // the server changed its identity once more
+    }
+}
+
+void CurlFtpClient::resolveAddress() {
+    address_ = parseServerAddress(host_, port_);
+    if (!address_.schemeGiven) {
+        address_.host = urlHost(host_);
+        if (address_.host.empty()) {
+            throw std::runtime_error("Not a host name: " + host_);
+        }
+    }
+}
+
+std::string CurlFtpClient::probeIdentity() {
+    resolveAddress();
+    if (!address_.secure()) {
+        throw std::runtime_error(host_ + " names plain FTP, which has no identity to trust");
+    }
+    std::optional<std::string> seen;
+    if (address_.tls()) {
+        api_ = &curlLibrary();
+        seen = probeCertificate();
+    } else {
+        newHandle();
+        sshKeySeen_.clear();
+        probingSshKey_ = true;
+        setIdentityOptions("");
+        api_->easy_setopt(curl_, CURLOPT_NOBODY, 1L);
+        const CURLcode code = perform("~/");
+        probingSshKey_ = false;
+        releaseHandle();
+        if (sshKeySeen_.empty()) {
+            throw std::runtime_error(failureText(code));
+        }
+        seen = sshKeySeen_;
+    }
+    if (!seen) {
+        throw std::runtime_error("No certificate came from " + address_.name());
+    }
+    return *seen;
+}
+
+std::optional<TrustQuestion> CurlFtpClient::connectOnce() {
     newHandle();
+    tlsVersion_.clear();
+    sshKeySeen_.clear();
+    knownHostsContradicted_ = false;
+    const std::string trusted = trustedFingerprint();
+    setIdentityOptions(trusted);
     api_->easy_setopt(curl_, CURLOPT_NOBODY, 1L);
     api_->easy_setopt(curl_, CURLOPT_UPLOAD, 0L);
-    const CURLcode code = perform("");
-    if (code != CURLE_OK) {
-        const std::string text = failureText(code);
-        const bool wasOpen = serverSpoke_;  // the server greeted us, even if not as FTP
-        releaseHandle();
-        if (wasOpen) {
-            raise(events_.disconnected);
+    const CURLcode code = perform(address_.transport == Transport::Sftp ? "~/" : "");
+    if (code == CURLE_OK) {
+        connected_ = true;
+        if (address_.secure()) {
+            raise([&] {
+                if (secureEvents_.encrypted) {
+                    secureEvents_.encrypted(address_.tls() ? tlsVersion_ : "SSH");
+                }
+            });
         }
-        throw std::runtime_error(text);
+        return std::nullopt;
     }
-    connected_ = true;
+    const std::string text = failureText(code);
+    // The server greeted us, even if not as FTP, or showed its host key.
+    const bool wasOpen = serverSpoke_ || !sshKeySeen_.empty();
+    releaseHandle();
+    if (wasOpen) {
+        raise(events_.disconnected);
+    }
+    const std::string server = address_.name();
+    if (address_.tls() && code == CURLE_USE_SSL_FAILED) {
+        throw ConnectionRefused("Serwer " + server + " nie oferuje szyfrowania TLS - odrzucony..");
+    }
+    if (knownHostsContradicted_) {
+        throw ConnectionRefused("UWAGA: klucz serwera " + server + " (" + sshKeySeen_ +
+                                ") przeczy plikowi known_hosts - odrzucony..");
+    }
+    if (address_.tls() &&
+        (code == CURLE_PEER_FAILED_VERIFICATION || code == CURLE_SSL_PINNEDPUBKEYNOTMATCH)) {
+        if (const auto seen = probeCertificate()) {
+            return judgeIdentity(*seen, text);
+        }
+    }
+    if (!sshKeySeen_.empty() && sshKeySeen_ != trusted && code == CURLE_PEER_FAILED_VERIFICATION) {
+        return judgeIdentity(sshKeySeen_, text);
+    }
+    throw std::runtime_error(text);
+}
+
+// A server's identity that the system's trust did not cover and no trusted fingerprint matched.
+std::optional<TrustQuestion> CurlFtpClient::judgeIdentity(const std::string& seen,
+                                                          const std::string& failure) const {
+    const std::string server = address_.name();
+    if (!security_.fingerprint.empty()) {
+        if (seen == security_.fingerprint) {
+            throw std::runtime_error(failure);
+        }
+        throw ConnectionRefused("Serwer " + server + " ma odcisk klucza " + seen + ", nie podany " +
+                                security_.fingerprint + " - odrzucony..");
+    }
+    const std::string remembered = trustedFingerprint();
+    if (seen == remembered) {
+        throw std::runtime_error(failure);
+    }
+    return TrustQuestion{server, seen, remembered};
+}
+
+// The fingerprint of the certificate that the server shows, from a connection of its own that
+// trusts any certificate and ends as soon as the handshake did: before any login (for explicit
+// TLS, when the reply to the anonymous user name comes), so nothing of the user's reaches it.
+std::optional<std::string> CurlFtpClient::probeCertificate() {
+    probe_ = api_->easy_init();
+    if (probe_ == nullptr) {
+        return std::nullopt;
+    }
+    probedFingerprint_.clear();
+    const std::string url = serverUrl();
+    api_->easy_setopt(probe_, CURLOPT_URL, url.c_str());
+    api_->easy_setopt(probe_, CURLOPT_PROTOCOLS_STR, address_.curlScheme());
+    api_->easy_setopt(probe_, CURLOPT_NOSIGNAL, 1L);
+    api_->easy_setopt(probe_, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
+    api_->easy_setopt(probe_, CURLOPT_SERVER_RESPONSE_TIMEOUT, kReplyTimeoutSeconds);
+    api_->easy_setopt(probe_, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
+    api_->easy_setopt(probe_, CURLOPT_SSLVERSION, kFtpTlsVersions);
+    api_->easy_setopt(probe_, CURLOPT_SSL_VERIFYPEER, 0L);
+    api_->easy_setopt(probe_, CURLOPT_SSL_VERIFYHOST, 0L);
+    api_->easy_setopt(probe_, CURLOPT_CERTINFO, 1L);
+    api_->easy_setopt(probe_, CURLOPT_NOBODY, 1L);
+    api_->easy_setopt(probe_, CURLOPT_HEADERFUNCTION, &CurlFtpClient::onProbeReply);
+    api_->easy_setopt(probe_, CURLOPT_HEADERDATA, this);
+    api_->easy_perform(probe_);
+    api_->easy_cleanup(probe_);
+    probe_ = nullptr;
+    if (probedFingerprint_.empty()) {
+        return std::nullopt;
+    }
+    return probedFingerprint_;
+}
+
+size_t CurlFtpClient::onProbeReply(char*, size_t size, size_t count, void* self) {
+    auto* client = static_cast<CurlFtpClient*>(self);
+    curl_certinfo* info = nullptr;
+    if (client->api_->easy_getinfo(client->probe_, CURLINFO_CERTINFO, &info) != CURLE_OK ||
+        info == nullptr || info->num_of_certs < 1) {
+        return size * count;  // no handshake yet
+    }
+    for (curl_slist* item = info->certinfo[0]; item != nullptr; item = item->next) {
+        const std::string_view field(item->data);
+        if (field.rfind("Cert:", 0) == 0) {
+            client->probedFingerprint_ = certificateFingerprint(field.substr(5)).value_or("");
+        }
+    }
+    return 0;  // ends the connection
 }
 
 void CurlFtpClient::changeDir(const std::string& dir) {
     if (!connected_) {
         throw std::runtime_error("Not connected");
     }
-    const std::string dirInUrl = urlEscape(dir) + "/";
-    api_->easy_setopt(curl_, CURLOPT_NOBODY, 1L);
+    const std::string dirInUrl = dirUrlPath(dir);
+    // SFTP has no change of directory: the directory's listing shows that it is there.
+    api_->easy_setopt(curl_, CURLOPT_NOBODY, address_.transport == Transport::Sftp ? 0L : 1L);
     api_->easy_setopt(curl_, CURLOPT_UPLOAD, 0L);
     const CURLcode code = perform(dirInUrl);
     // libcurl sends no CWD when the connection is in that directory already.
@@ -369,12 +642,40 @@ int CurlFtpClient::onDebug(CURL*, curl_infotype type, char* data, size_t size, v
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) {
         line.pop_back();
     }
-    if (type == CURLINFO_HEADER_OUT) {
+    if (type == CURLINFO_TEXT && client->tlsVersion_.empty()) {
+        // "SSL connection using TLSv1.2 / ECDHE-RSA-AES256-GCM-SHA384"
+        const auto at = line.find("SSL connection using TLSv");
+        if (at != std::string::npos) {
+            const std::string version = line.substr(at + 25, line.find(' ', at + 25) - at - 25);
+            client->tlsVersion_ = "TLS " + version;
+        }
+    } else if (type == CURLINFO_HEADER_OUT) {
         client->lastCommand_ = line.rfind("PASS ", 0) == 0 ? "PASS" : line;  // not the password
     } else if (type == CURLINFO_HEADER_IN) {
         client->takeReplyLine(std::move(line));
     }
     return 0;
+}
+
+// libcurl's look at the SSH host key against known_hosts, before the login.
+int CurlFtpClient::onSshKey(CURL*, const curl_khkey*, const curl_khkey* found, curl_khmatch match,
+                            void* self) {
+    auto* client = static_cast<CurlFtpClient*>(self);
+    const std::string blob = found->len != 0 ? std::string(found->key, found->len)
+                                             : base64Decode(found->key).value_or("");
+    client->sshKeySeen_ = fingerprintOf(blob);
+    if (client->probingSshKey_) {
+        return CURLKHSTAT_REJECT;
+    }
+    if (match == CURLKHMATCH_OK) {
+        return CURLKHSTAT_FINE;
+    }
+    if (match == CURLKHMATCH_MISMATCH) {
+        client->knownHostsContradicted_ = true;
+        return CURLKHSTAT_REJECT;
+    }
+    const std::string trusted = client->trustedFingerprint();
+    return !trusted.empty() && trusted == client->sshKeySeen_ ? CURLKHSTAT_FINE : CURLKHSTAT_REJECT;
 }
 
 // A reply is one line "ddd text", or lines from "ddd-text" up to the line "ddd text".
@@ -428,6 +729,13 @@ size_t CurlFtpClient::onRead(char* buffer, size_t size, size_t count, void* self
 
 std::unique_ptr<FtpClient> makeFtpClient() {
     return std::make_unique<CurlFtpClient>();
+}
+
+std::string serverFingerprint(const std::string& host, int port) {
+    CurlFtpClient client;
+    client.setHost(host);
+    client.setPort(port);
+    return client.probeIdentity();
 }
 
 }  // namespace tarnwick

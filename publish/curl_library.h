@@ -9,6 +9,8 @@ namespace tarnwick {
     X(global_init)                 \
     X(easy_init)                   \
     X(easy_setopt)                 \
+    X(easy_getinfo)                \
+    X(easy_perform)                \
     X(easy_strerror)               \
     X(easy_cleanup)                \
     X(multi_init)                  \

@@ -1,13 +1,40 @@
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 namespace tarnwick {
 
 // The FTP control port, which the upload window always connects to.
 inline constexpr int kFtpPort = 21;
+
+// How the client decides whether to trust a secure server's identity, and the SSH key login.
+// A plain FTP host uses none of it.
+struct ClientSecurity {
+    std::filesystem::path trustedServersFile;  // the remembered fingerprints; empty: none
+    std::string fingerprint;                   // trusted for this connection; "": none
+    std::filesystem::path knownHostsFile;      // OpenSSH's known_hosts; empty: none
+    std::filesystem::path keyFile;             // private key for an SFTP login; empty: none
+    std::string keyPassphrase;
+};
+
+// A server identity that no trust covers, asked about before the login: `previous` is the
+// fingerprint remembered for it when it has changed, else "".
+struct TrustQuestion {
+    std::string server;  // "ftpes://host:port"
+    std::string fingerprint;
+    std::string previous;
+};
+
+// A connection ended before the login because the server's identity was refused or it offered
+// no encryption. The text is the upload log's event text (without its leading blank).
+class ConnectionRefused : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
 
 // The FTP client that the upload drives: synchronous, one control connection, notifications
 // raised on the calling thread inside the operation that causes them. Failures are thrown as
@@ -20,18 +47,29 @@ class FtpClient {
         std::function<void()> workEnd;       // that transfer ended, also when it broke off
         std::function<void()> disconnected;  // an opened control connection was closed
     };
+    // Those of FTP over TLS and SFTP, raised during connect.
+    struct SecureEvents {
+        // The connection is encrypted: "TLS 1.2", "TLS 1.3", "SSH".
+        std::function<void(const std::string& protocol)> encrypted;
+        // Whether to trust and remember an identity; refused when not set.
+        std::function<bool(const TrustQuestion& question)> askTrust;
+    };
 
     virtual ~FtpClient() = default;
 
     virtual void setEvents(Events events) = 0;
+    // The host value: a plain name, or a URL that names the transport (server_address.h).
     virtual void setHost(const std::string& host) = 0;
-    virtual void setPort(int port) = 0;
+    virtual void setPort(int port) = 0;  // for a host value without a port; 0: its default
     virtual void setUsername(const std::string& user) = 0;
     virtual void setPassword(const std::string& password) = 0;
     virtual void setPassive(bool passive) = 0;  // PASV/EPSV when true, PORT/EPRT when false
+    virtual void setSecureEvents(SecureEvents) {}
+    virtual void setSecurity(ClientSecurity) {}
 
     // Opens the control connection, reads the greeting, logs in, sets image type. A failure
-    // after the connection was open closes it first (raising `disconnected`), then throws.
+    // after the connection was open closes it first (raising `disconnected`), then throws;
+    // ConnectionRefused when the server's identity or its lack of encryption refused it.
     virtual void connect() = 0;
     virtual bool connected() const = 0;
     // CWD; succeeds on 200 or 250, else throws with the server's reply text.
@@ -47,5 +85,10 @@ class FtpClient {
 // expected within 60 s, else the operation fails as for a broken connection. libcurl is loaded
 // by the first connect, which throws naming it when it cannot be loaded.
 std::unique_ptr<FtpClient> makeFtpClient();
+
+// The fingerprint of the server that a host value names for FTP over TLS or SFTP (`port` as
+// setPort takes it), from a connection that ends before any login. Throws std::runtime_error
+// when the value names plain FTP or no identity could be read.
+std::string serverFingerprint(const std::string& host, int port);
 
 }  // namespace tarnwick

@@ -8,6 +8,7 @@
 #include "conversion/file_io.h"
 #include "conversion/log_formats.h"
 #include "publish/cp1250.h"
+#include "publish/server_address.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -71,9 +72,9 @@ std::string uploadTimeStamp() {
 
 #endif
 
-bool requiredFieldsFilled(const UploadRequest& request) {
-    return !request.password.empty() && !request.user.empty() && !request.host.empty() &&
-           !request.remoteDir.empty() && !request.localDir.empty();
+bool requiredFieldsFilled(const UploadRequest& request, bool keyLogin) {
+    return (keyLogin || !request.password.empty()) && !request.user.empty() &&
+           !request.host.empty() && !request.remoteDir.empty() && !request.localDir.empty();
 }
 
 Upload::Upload(FtpClient& client, UploadView& view) : client_(client), view_(view) {
@@ -81,6 +82,10 @@ Upload::Upload(FtpClient& client, UploadView& view) : client_(client), view_(vie
         [this] { ftpWorkBegin(); },
         [this] { ftpWorkEnd(); },
         [this] { ftpDisconnected(); },
+    });
+    client_.setSecureEvents({
+        [this](const std::string& protocol) { ftpEncrypted(protocol); },
+        [this](const TrustQuestion& question) { return view_.askTrust(question); },
     });
 }
 
@@ -111,6 +116,21 @@ void Upload::putExtraFile(const UploadRequest& request) {
     }
 }
 
+void Upload::ftpEncrypted(const std::string& protocol) {
+    log(" Połączenie szyfrowane (" + protocol + ")..");
+}
+
+bool isKeyLogin(const UploadRequest& request, const ClientSecurity& security) {
+    if (security.keyFile.empty()) {
+        return false;
+    }
+    try {
+        return parseServerAddress(request.host, request.port).transport == Transport::Sftp;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
 UploadOutcome Upload::run(const UploadRequest& request) {
     view_.clearLog();
     log(" Start..");
@@ -118,10 +138,12 @@ UploadOutcome Upload::run(const UploadRequest& request) {
     client_.setPassword(request.password);
     client_.setHost(request.host);
     client_.setPort(request.port);
+    client_.setSecurity(security_);
     // A text of blanks counts as filled.
+    const bool keyLogin = isKeyLogin(request, security_);
     for (const std::string* field :
          {&request.password, &request.user, &request.host, &request.remoteDir, &request.localDir}) {
-        if (field->empty()) {
+        if (field->empty() && !(keyLogin && field == &request.password)) {
             view_.showNotice(kUploadFieldsMissing);
             return UploadOutcome::MissingFields;
         }
@@ -131,6 +153,10 @@ UploadOutcome Upload::run(const UploadRequest& request) {
     connectionError_.clear();
     try {
         client_.connect();
+    } catch (const ConnectionRefused& e) {
+        connectionError_ = e.what();
+        log(std::string(" ") + e.what());
+        log(" Brak połączenia..");
     } catch (const std::exception& e) {
         connectionError_ = e.what();
         log(" Brak połączenia..");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 
 #include "publish/ftp_client.h"
 
@@ -12,7 +13,8 @@ inline constexpr const char* kNoTxtFilesToUpload =
     "W katalogu lokalnym brak plików *.TXT do wysyłki !!!!";
 
 // The six inputs of the upload window, taken unchanged (no trimming, no case change), and the
-// port (always kFtpPort from the window; tests and tarnwick-cli may name another).
+// port for a host value without one (0 from the window: kFtpPort for a plain host, else the
+// transport's own; tests and tarnwick-cli may name another).
 struct UploadRequest {
     std::string host;
     std::string remoteDir;
@@ -20,7 +22,7 @@ struct UploadRequest {
     std::string user;
     std::string password;
     std::string mode = "1";  // exactly "1": passive; anything else: active
-    int port = kFtpPort;
+    int port = 0;
     // A file of the local directory stored after the 36 TXT files (tarnwick-cli's search page);
     // "" for none, as in the upload window.
     std::string extraFile = {};
@@ -34,16 +36,24 @@ class UploadView {
     virtual void appendLogLine(const std::string& lineUtf8) = 0;  // time stamp + event text
     virtual void showNotice(const std::string& textUtf8) = 0;     // returns once it was closed
     virtual void showClearButton() = 0;
+    // Whether to trust (and remember) a secure server's identity; a view that cannot ask
+    // refuses it.
+    virtual bool askTrust(const TrustQuestion&) { return false; }
 };
 
 // The required-field test: password, user name, host, remote and local directory are all
 // non-empty (a text of blanks counts as filled).
-bool requiredFieldsFilled(const UploadRequest& request);
+// An SFTP login with a key (`keyLogin`) needs no password.
+bool requiredFieldsFilled(const UploadRequest& request, bool keyLogin = false);
+
+// Whether the request's host value names SFTP and the security has a key for its login.
+bool isKeyLogin(const UploadRequest& request, const ClientSecurity& security);
 
 enum class UploadOutcome {
     Completed,      // all 36 files stored (and the extra file, when one was asked for)
     MissingFields,  // refused: kUploadFieldsMissing was shown
-    NoConnection,   // connect or login failed: " Brak połączenia.." was logged
+    NoConnection,   // connect or login failed: " Brak połączenia.." was logged (after the
+                    // refusal, when the server's identity or its lack of encryption refused it)
     NoTxtFiles,     // refused: kNoTxtFilesToUpload was shown
 };
 
@@ -59,10 +69,14 @@ class Upload {
   public:
     Upload(FtpClient& client, UploadView& view);
     UploadOutcome run(const UploadRequest& request);
+    // What settles the identity of a server that the host value names for FTP over TLS or SFTP,
+    // for the uploads to come.
+    void setSecurity(ClientSecurity security) { security_ = std::move(security); }
 
     void ftpWorkBegin();
     void ftpWorkEnd();
     void ftpDisconnected();
+    void ftpEncrypted(const std::string& protocol);
 
     // Why the last connect or login failed (the client's error text); "" when it did not.
     const std::string& connectionError() const { return connectionError_; }
@@ -74,6 +88,7 @@ class Upload {
     FtpClient& client_;
     UploadView& view_;
     std::string currentFile_;  // the name that the work-begin line shows
+    ClientSecurity security_;
     std::string connectionError_;
 };
 

@@ -9,6 +9,8 @@ packages=(
     libcurl4-openssl-dev libcurl4  # headers to build; the library the upload loads as it runs
     libgtest-dev
     python3-pyftpdlib
+    openssl openssh-client libwrap0  # the secure transfer tests: certificates, host keys, the
+                                     # unpacked vsftpd and sshd (scripts/fetch-test-servers.sh)
     xvfb xauth
     chromium  # the search page's browser tests (driven by puppeteer-core from npm)
     clang libclang-rt-dev

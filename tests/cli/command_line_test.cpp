@@ -26,14 +26,26 @@ const std::string kUsage =
     "      Splits the LOG file into 0.TXT ... Z.TXT in the current directory; the ADIF file, "
     "when given, sizes the progress bar.\n"
     "  upload --host H --remote-dir D --local-dir L --user U [--mode TEXT] [--port N] "
-    "[--search-page]\n"
+    "[--fingerprint SHA256:...] [--key FILE] [--search-page]\n"
     "      Uploads L0.TXT ... LZ.TXT into D on the FTP server H (mode \"1\": passive, the "
-    "default; port 21 unless given). The password comes from TARNWICK_FTP_PASSWORD or is "
-    "asked for.\n"
-    "  publish --slot N --user U [--mode TEXT] [--port N] [--search-page]\n"
+    "default; port 21 unless given). The password comes from TARNWICK_FTP_PASSWORD, else "
+    "~/.netrc, or is asked for. "
+    "H as ftpes://HOST[:PORT], ftps://HOST[:PORT] or sftp://HOST[:PORT] uploads over TLS or SSH to "
+    "a "
+    "server whose certificate the system trusts, whose host key known_hosts holds, or whose "
+    "fingerprint was given (--fingerprint) or trusted before (trust); SFTP also logs in with the "
+    "key FILE (else ~/.ssh/id_ed25519, id_ecdsa, id_rsa).\n"
+    "  publish --slot N --user U [--mode TEXT] [--port N] [--fingerprint SHA256:...] "
+    "[--key FILE] [--search-page]\n"
     "      Creates the LOG file from station slot N's ADIF file, splits it into the slot's "
     "local directory and uploads that to the slot's host and remote directory (as Tarnwick.ini "
-    "holds them). The password comes from TARNWICK_FTP_PASSWORD or is asked for.\n"
+    "holds them). The password comes from TARNWICK_FTP_PASSWORD, else ~/.netrc, or is asked "
+    "for. "
+    "H as ftpes://HOST[:PORT], ftps://HOST[:PORT] or sftp://HOST[:PORT] uploads over TLS or SSH to "
+    "a "
+    "server whose certificate the system trusts, whose host key known_hosts holds, or whose "
+    "fingerprint was given (--fingerprint) or trusted before (trust); SFTP also logs in with the "
+    "key FILE (else ~/.ssh/id_ed25519, id_ecdsa, id_rsa).\n"
     "  config\n"
     "      Prints the 16 values of Tarnwick.ini in key order, after the line \"; PATH\" that "
     "names the file read (beside the program; in ~/.config/tarnwick once installed from its "
@@ -44,7 +56,11 @@ const std::string kUsage =
     "they are.\n"
     "  search-page DIR [--title TEXT]\n"
     "      Writes the search page DIR/szukaj.html, which finds a call sign's QSOs in the TXT "
-    "files beside it on a web server, replacing an earlier one, and prints its path.\n";
+    "files beside it on a web server, replacing an earlier one, and prints its path.\n"
+    "  trust --host H [--port N] [--fingerprint SHA256:...]\n"
+    "      Connects to the server H (ftpes://, ftps:// or sftp://), prints its fingerprint and "
+    "remembers it for later uploads: with --fingerprint when it matches (else exit 2), without "
+    "after a yes typed on the terminal.\n";
 
 using Args = std::vector<std::string>;
 
@@ -144,14 +160,16 @@ TEST(CommandLine, BadUsageTellsWhatAndExitsTwo) {
     const std::map<std::string, std::string> usageLines = {
         {"",
          "COMMAND [ARGUMENTS], COMMAND one of: log, split, upload, publish, config, "
-         "config set, search-page"},
+         "config set, search-page, trust"},
         {"log", "log ADIF_PATH"},
         {"split", "split LOG_PATH [--adif ADIF_PATH]"},
         {"config", "config"},
         {"upload",
          "upload --host H --remote-dir D --local-dir L --user U [--mode TEXT] [--port N] "
-         "[--search-page]"},
-        {"publish", "publish --slot N --user U [--mode TEXT] [--port N] [--search-page]"},
+         "[--fingerprint SHA256:...] [--key FILE] [--search-page]"},
+        {"publish",
+         "publish --slot N --user U [--mode TEXT] [--port N] [--fingerprint SHA256:...] "
+         "[--key FILE] [--search-page]"},
         {"search-page", "search-page DIR [--title TEXT]"},
     };
     for (const auto& [args, message] : cases) {

@@ -71,15 +71,21 @@ TEST_F(ProgramUpload, PasswordAskedOnTerminal) {
     EXPECT_EQ(storedNames().size(), 36u);
 }
 
-// Without the variable and without a terminal to ask on, the password is missing: refused
-// before anything is sent.
+// Without the variable, a netrc entry and a terminal to ask on, the password is missing:
+// refused before anything is sent.
 TEST_F(ProgramUpload, NoPasswordWithoutTerminal) {
     startServer();
     writeTxtFiles();
     const ProcessResult upload = runProcess(TARNWICK_CLI, uploadArgs(), withoutPassword());
     EXPECT_EQ(upload.exitCode, 1);
-    EXPECT_EQ(upload.err, std::string(kUploadFieldsMissing) + "\n");
-    EXPECT_EQ(upload.out.find('\n'), upload.out.size() - 1) << upload.out;  // the start line
+    // The sources tried are named, before the upload starts.
+    EXPECT_EQ(upload.err.rfind("Brak hasła FTP: nie podaje go zmienna TARNWICK_FTP_PASSWORD ani "
+                               "plik ",
+                               0),
+              0u)
+        << upload.err;
+    EXPECT_NE(upload.err.find("machine 127.0.0.1 login ham"), std::string::npos) << upload.err;
+    EXPECT_EQ(upload.out, "");
     EXPECT_TRUE(server().commands().empty());
 }
 

@@ -201,7 +201,9 @@ TEST_F(CliUpload, PublishRefusesIncompleteSlot) {
     ::setenv("TARNWICK_FTP_PASSWORD", "", 1);
     const test::ProcessResult noPassword = runCli(publishArgs(4));
     EXPECT_EQ(noPassword.exitCode, 1);
-    EXPECT_EQ(noPassword.err, std::string(kUploadFieldsMissing) + "\n");
+    EXPECT_EQ(
+        noPassword.err.rfind("Brak hasła FTP: nie podaje go zmienna TARNWICK_FTP_PASSWORD", 0), 0u)
+        << noPassword.err;
     EXPECT_FALSE(fs::exists(local() / "SP.LOG"));
     EXPECT_TRUE(server().commands().empty());
 }

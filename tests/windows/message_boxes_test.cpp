@@ -1,7 +1,12 @@
 #include "gui/message_boxes.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QtTest>
+#include <functional>
 #include <stdexcept>
 
 #include "tests/windows/window_test_support.h"
@@ -34,6 +39,61 @@ class MessageBoxesTest : public QObject {
             QCOMPARE(watcher.boxes()[i].caption, std::get<0>(expected[i]));
             QCOMPARE(watcher.boxes()[i].text, std::get<1>(expected[i]));
             QCOMPARE(watcher.boxes()[i].icon, std::get<2>(expected[i]));
+        }
+    }
+
+    // The question about a server's identity: host and fingerprint, for a changed one both
+    // fingerprints with a warning; "Nie" unless "Tak" is clicked.
+    void trustQuestionDefaultsToNo() {
+        const QString server = QStringLiteral("sftp://ftp.example.pl:22");
+        const QString fingerprint =
+            QStringLiteral("SHA256:47DEQpj8HBSa+/TImW+5JCeuQeRkm5NMpJWZG3hSuFU");
+        const QString previous =
+            QStringLiteral("SHA256:BmbJGgomolL3cHY/TJ10whH51Ml8CBAkdpcDDov9YqI");
+        struct Case {
+            QString previous;
+            std::function<void(QMessageBox&)> answer;
+            bool trusted;
+        };
+        const auto clickButton = [](const QString& caption) {
+            return [caption](QMessageBox& box) {
+                for (QAbstractButton* button : box.buttons()) {
+                    if (button->text() == caption) {
+                        button->click();
+                    }
+                }
+            };
+        };
+        const auto press = [](Qt::Key key) {
+            return [key](QMessageBox& box) { QTest::keyClick(&box, key); };
+        };
+        const QList<Case> cases = {
+            {QString(), clickButton(QStringLiteral("Tak")), true},
+            {QString(), clickButton(QStringLiteral("Nie")), false},
+            {QString(), press(Qt::Key_Return), false},
+            {previous, press(Qt::Key_Escape), false},
+            {previous, clickButton(QStringLiteral("Tak")), true},
+        };
+        for (const Case& c : cases) {
+            QMessageBox* seen = nullptr;
+            QString text;
+            QMessageBox::Icon icon = QMessageBox::NoIcon;
+            QTimer::singleShot(0, [&] {
+                seen = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                QVERIFY(seen != nullptr);
+                text = seen->text();
+                icon = seen->icon();
+                QCOMPARE(seen->defaultButton()->text(), QStringLiteral("Nie"));
+                c.answer(*seen);
+            });
+            QCOMPARE(tarnwick::gui::askToTrustServer(nullptr, server, fingerprint, c.previous),
+                     c.trusted);
+            QVERIFY(seen != nullptr);
+            QVERIFY(text.contains(server));
+            QVERIFY(text.contains(fingerprint));
+            QCOMPARE(text.contains(previous), !c.previous.isEmpty());
+            QCOMPARE(text.startsWith(QStringLiteral("UWAGA")), !c.previous.isEmpty());
+            QCOMPARE(icon, c.previous.isEmpty() ? QMessageBox::Question : QMessageBox::Warning);
         }
     }
 
