@@ -42,6 +42,7 @@ TEST(Program, ExitCodesAndStreams) {
         << badUsage.err;
 }
 
+#ifndef _WIN32  // on Windows libcurl is linked into the program
 // The dynamic loader lists what the program needs to start; the upload loads libcurl itself.
 TEST(Program, StartsWithoutLibcurl) {
     const ProcessResult libraries =
@@ -49,6 +50,7 @@ TEST(Program, StartsWithoutLibcurl) {
     EXPECT_NE(libraries.out.find("libc.so"), std::string::npos) << libraries.out;
     EXPECT_EQ(libraries.out.find("libcurl"), std::string::npos) << libraries.out;
 }
+#endif
 
 class ProgramUpload : public test::UploadFixture {
   protected:
@@ -59,6 +61,9 @@ class ProgramUpload : public test::UploadFixture {
 };
 
 TEST_F(ProgramUpload, PasswordAskedOnTerminal) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the tests have no console to type on under Windows";
+#endif
     startServer();
     writeTxtFiles();
     const test::TerminalRun run = test::runOnTerminal(TARNWICK_CLI, uploadArgs(), withoutPassword(),
