@@ -91,13 +91,21 @@ struct Pipe {
     }
 };
 
+// Everything the pipe brings until its end, read as text (CR LF as "\n"), as the C run-time
+// reads a program's output in text mode.
 void readAll(HANDLE pipe, std::string& text) {
     char buffer[4096];
     DWORD count = 0;
+    std::string bytes;
     while (::ReadFile(pipe, buffer, sizeof buffer, &count, nullptr) && count > 0) {
-        text.append(buffer, count);
+        bytes.append(buffer, count);
     }
     ::CloseHandle(pipe);
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] != '\r' || i + 1 == bytes.size() || bytes[i + 1] != '\n') {
+            text += bytes[i];
+        }
+    }
 }
 
 }  // namespace
