@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Makes the Windows packages from the cross build (build-windows/, or the folder given as the
-# first argument; built here when needed, as scripts/test-windows.sh builds it):
+# first argument; built here by scripts/build-windows.sh when needed):
 #   build-windows/Tarnwick-<version>-win64.zip   the portable folder Tarnwick-<version>/
 #   build-windows/Tarnwick-<version>-setup.exe   the installer (NSIS, packaging/windows/)
 # Then tries the installer under Wine: a silent install, tarnwick-cli.exe from Program Files
@@ -8,13 +8,7 @@
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build_dir="${1:-$here/build-windows}"
-"$here/scripts/install-deps.sh"
-
-prefixes="$("$here/scripts/windows-deps.sh" | tail -n 1)"
-cmake -S "$here" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_TOOLCHAIN_FILE="$here/cmake/mingw-w64-x86_64.cmake" \
-    -DTARNWICK_WINDOWS_PREFIXES="$prefixes" --no-warn-unused-cli >/dev/null
-cmake --build "$build_dir" --parallel "$(nproc)" --target Tarnwick tarnwick-cli tarnwick_chm \
+"$here/scripts/build-windows.sh" "$build_dir" Tarnwick tarnwick-cli tarnwick_chm \
     tarnwick_qt_translation
 
 version="$(sed -n 's/^project(Tarnwick VERSION \([0-9.]*\).*/\1/p' "$here/CMakeLists.txt")"

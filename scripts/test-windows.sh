@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Cross-builds the whole program and its tests for Windows with MinGW-w64 (build-windows/, or
 # the folder given as the first argument), against Qt and libcurl built once per machine by
-# scripts/windows-deps.sh, and tries it under Wine in a Polish prefix:
+# scripts/windows-deps.sh (scripts/build-windows.sh), and tries it under Wine in a Polish prefix:
 #   - every Windows test executable, whole (GoogleTest suites and the QtTest window suites on
 #     the offscreen platform); the FTP test servers they ask for are started on this side by
 #     the relay of tests/support/ftp_server_relay.py;
@@ -14,13 +14,7 @@ set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build_dir="${1:-$here/build-windows}"
 linux_build="${TARNWICK_LINUX_BUILD:-$here/build}"
-"$here/scripts/install-deps.sh"
-
-prefixes="$("$here/scripts/windows-deps.sh" | tail -n 1)"
-cmake -S "$here" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_TOOLCHAIN_FILE="$here/cmake/mingw-w64-x86_64.cmake" \
-    -DTARNWICK_WINDOWS_PREFIXES="$prefixes" --no-warn-unused-cli >/dev/null
-cmake --build "$build_dir" --parallel "$(nproc)"
+"$here/scripts/build-windows.sh" "$build_dir"
 # The Linux programs the Windows ones are compared with.
 if [ ! -e "$linux_build/CMakeCache.txt" ]; then
     cmake -S "$here" -B "$linux_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
