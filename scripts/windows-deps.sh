@@ -76,12 +76,13 @@ timed() {  # label minutes command...: runs a build once, saying beforehand how 
 
 # cmake_library SOURCE_NAME VERSION DIR PREFIXES OPTIONS...: a library with a CMake build,
 # configured with the options, built and installed into DIR/prefix; PREFIXES are the folders of
-# the libraries it needs.
+# the libraries it needs. A build that was cut off (same folder, so the same options) goes on
+# where it stopped.
 cmake_library() {
     local name="$1" version="$2" dir="$3" needs="$4" src
     shift 4
     src="$(fetch_source "$name" "$version")"
-    rm -rf "$dir"
+    rm -rf "$dir/prefix"
     cmake -S "$src" -B "$dir/build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
         -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DTARNWICK_WINDOWS_PREFIXES="$needs" \
         -DCMAKE_INSTALL_PREFIX="$dir/prefix" "$@" >&2
@@ -148,7 +149,7 @@ build_qt() {
 
 if [ "$what" = all ] || [ "$what" = curl ]; then
     [ -e "$openssl_dir/done" ] || timed "OpenSSL $openssl_version for Windows" 6 build_openssl
-    [ -e "$libssh2_dir/done" ] || timed "libssh2 $libssh2_version for Windows" 1 build_libssh2
+    [ -e "$libssh2_dir/done" ] || timed "libssh2 $libssh2_version for Windows" 2 build_libssh2
     [ -e "$curl_dir/done" ] || timed "libcurl $curl_version for Windows" 3 build_curl
 fi
 if [ "$what" = all ] || [ "$what" = qt ]; then
