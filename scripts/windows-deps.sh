@@ -74,6 +74,24 @@ timed() {  # label minutes command...: runs a build once, saying beforehand how 
     log "$label built in $(( ($(date +%s) - start + 30) / 60 )) minutes"
 }
 
+# cmake_library SOURCE_NAME VERSION DIR PREFIXES OPTIONS...: a library with a CMake build,
+# configured with the options, built and installed into DIR/prefix; PREFIXES are the folders of
+# the libraries it needs. A build that was cut off (same folder, so the same options) goes on
+# where it stopped.
+cmake_library() {
+    local name="$1" version="$2" dir="$3" needs="$4" src
+    shift 4
+    src="$(fetch_source "$name" "$version")"
+    rm -rf "$dir/prefix"
+    cmake -S "$src" -B "$dir/build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DTARNWICK_WINDOWS_PREFIXES="$needs" \
+        -DCMAKE_INSTALL_PREFIX="$dir/prefix" "$@" >&2
+    cmake --build "$dir/build" --parallel "$jobs" >&2
+    cmake --install "$dir/build" >&2
+    rm -rf "$dir/build"
+    touch "$dir/done"
+}
+
 openssl_version=3.0
 openssl_opts=(mingw64 no-shared no-tests no-module no-legacy no-engine no-comp)
 openssl_dir="$(key_dir openssl "$openssl_version" "${openssl_opts[@]}")"
@@ -98,16 +116,8 @@ libssh2_opts=(-DCRYPTO_BACKEND=OpenSSL -DBUILD_SHARED_LIBS=OFF -DBUILD_EXAMPLES=
     -DBUILD_TESTING=OFF -DENABLE_ZLIB_COMPRESSION=OFF -DOPENSSL_USE_STATIC_LIBS=ON)
 libssh2_dir="$(key_dir libssh2 "$libssh2_version" "${libssh2_opts[@]}" "$openssl_dir")"
 build_libssh2() {
-    local src
-    src="$(fetch_source libssh2 "$libssh2_version")"
-    rm -rf "$libssh2_dir"
-    cmake -S "$src" -B "$libssh2_dir/build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-        -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DTARNWICK_WINDOWS_PREFIXES="$openssl_dir/prefix" \
-        -DCMAKE_INSTALL_PREFIX="$libssh2_dir/prefix" "${libssh2_opts[@]}" >&2
-    cmake --build "$libssh2_dir/build" --parallel "$jobs" >&2
-    cmake --install "$libssh2_dir/build" >&2
-    rm -rf "$libssh2_dir/build"
-    touch "$libssh2_dir/done"
+    cmake_library libssh2 "$libssh2_version" "$libssh2_dir" "$openssl_dir/prefix" \
+        "${libssh2_opts[@]}"
 }
 
 curl_version=7.88.1
@@ -117,17 +127,8 @@ curl_opts=(-DBUILD_SHARED_LIBS=OFF -DBUILD_CURL_EXE=OFF -DBUILD_TESTING=OFF -DEN
     -DCURL_CA_BUNDLE=none -DCURL_CA_PATH=none)
 curl_dir="$(key_dir curl "$curl_version" "${curl_opts[@]}" "$libssh2_dir")"
 build_curl() {
-    local src
-    src="$(fetch_source curl "$curl_version")"
-    rm -rf "$curl_dir"
-    cmake -S "$src" -B "$curl_dir/build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-        -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-        -DTARNWICK_WINDOWS_PREFIXES="$openssl_dir/prefix;$libssh2_dir/prefix" \
-        -DCMAKE_INSTALL_PREFIX="$curl_dir/prefix" "${curl_opts[@]}" >&2
-    cmake --build "$curl_dir/build" --parallel "$jobs" >&2
-    cmake --install "$curl_dir/build" >&2
-    rm -rf "$curl_dir/build"
-    touch "$curl_dir/done"
+    cmake_library curl "$curl_version" "$curl_dir" "$openssl_dir/prefix;$libssh2_dir/prefix" \
+        "${curl_opts[@]}"
 }
 
 # Qt: the host tools (moc, uic, rcc) are Debian's qt6-base-dev-tools of the same version. Off:
@@ -142,22 +143,13 @@ qt_opts=(-DBUILD_SHARED_LIBS=OFF -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF
     -DFEATURE_system_jpeg=OFF -DFEATURE_system_harfbuzz=OFF -DFEATURE_system_freetype=OFF)
 qt_dir="$(key_dir qt "$qt_version" "${qt_opts[@]}")"
 build_qt() {
-    local src
-    src="$(fetch_source qt6-base "$qt_version")"
-    rm -rf "$qt_dir"
-    cmake -S "$src" -B "$qt_dir/build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-        -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DQT_HOST_PATH=/usr \
-        -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
-        -DCMAKE_INSTALL_PREFIX="$qt_dir/prefix" "${qt_opts[@]}" >&2
-    cmake --build "$qt_dir/build" --parallel "$jobs" >&2
-    cmake --install "$qt_dir/build" >&2
-    rm -rf "$qt_dir/build"
-    touch "$qt_dir/done"
+    cmake_library qt6-base "$qt_version" "$qt_dir" "" -DQT_HOST_PATH=/usr \
+        -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake "${qt_opts[@]}"
 }
 
 if [ "$what" = all ] || [ "$what" = curl ]; then
     [ -e "$openssl_dir/done" ] || timed "OpenSSL $openssl_version for Windows" 6 build_openssl
-    [ -e "$libssh2_dir/done" ] || timed "libssh2 $libssh2_version for Windows" 1 build_libssh2
+    [ -e "$libssh2_dir/done" ] || timed "libssh2 $libssh2_version for Windows" 2 build_libssh2
     [ -e "$curl_dir/done" ] || timed "libcurl $curl_version for Windows" 3 build_curl
 fi
 if [ "$what" = all ] || [ "$what" = qt ]; then
