@@ -82,7 +82,7 @@ TEST(CommandLine, HelpOfOneCommand) {
         {{"split", "SP.LOG", "-h"}, "Usage: tarnwick-cli split LOG_PATH [--adif ADIF_PATH]\n\n"},
         {{"publish", "--bogus", "--help"},
          "Usage: tarnwick-cli publish --slot N --user U [--mode TEXT] [--port N] "
-         "[--search-page]\n\n"},
+         "[--fingerprint SHA256:...] [--key FILE] [--search-page]\n\n"},
         {{"config", "set", "--help"}, "Usage: tarnwick-cli config set --slot N [--host H] "},
         {{"search-page", "-h"}, "Usage: tarnwick-cli search-page DIR [--title TEXT]\n\n"},
     };
@@ -94,22 +94,30 @@ TEST(CommandLine, HelpOfOneCommand) {
     }
 
     const test::ProcessResult upload = runCli({"upload", "--user", "u", "--help"});
-    EXPECT_EQ(upload.out,
-              "Usage: tarnwick-cli upload --host H --remote-dir D --local-dir L --user U "
-              "[--mode TEXT] [--port N] [--search-page]\n\n"
-              "Uploads L0.TXT ... LZ.TXT into D on the FTP server H (mode \"1\": passive, the "
-              "default; port 21 unless given). The password comes from TARNWICK_FTP_PASSWORD or "
-              "is asked for.\n\n"
-              "Options:\n"
-              "  --host H        the FTP server's name or address\n"
-              "  --remote-dir D  the directory on the server that receives the files\n"
-              "  --local-dir L   the local directory, ending in a separator (its text comes "
-              "before each name)\n"
-              "  --user U        the FTP user name\n"
-              "  --mode TEXT     \"1\" (the default): passive data connections; else active\n"
-              "  --port N        the FTP server's port\n"
-              "  --search-page   also stores the local directory's szukaj.html after the TXT "
-              "files\n");
+    EXPECT_EQ(
+        upload.out,
+        "Usage: tarnwick-cli upload --host H --remote-dir D --local-dir L --user U "
+        "[--mode TEXT] [--port N] [--fingerprint SHA256:...] [--key FILE] [--search-page]\n\n"
+        "Uploads L0.TXT ... LZ.TXT into D on the FTP server H (mode \"1\": passive, the "
+        "default; port 21 unless given). The password comes from TARNWICK_FTP_PASSWORD, else "
+        "~/.netrc, or is asked for. H as ftpes://HOST[:PORT], ftps://HOST[:PORT] or "
+        "sftp://HOST[:PORT] uploads over TLS or SSH to a server whose certificate the system "
+        "trusts, whose host key known_hosts holds, or whose fingerprint was given "
+        "(--fingerprint) or trusted before (trust); SFTP also logs in with the key FILE (else "
+        "~/.ssh/id_ed25519, id_ecdsa, id_rsa).\n\n"
+        "Options:\n"
+        "  --host H                  the FTP server's name or address\n"
+        "  --remote-dir D            the directory on the server that receives the files\n"
+        "  --local-dir L             the local directory, ending in a separator (its text "
+        "comes before each name)\n"
+        "  --user U                  the FTP user name\n"
+        "  --mode TEXT               \"1\" (the default): passive data connections; else "
+        "active\n"
+        "  --port N                  the FTP server's port\n"
+        "  --fingerprint SHA256:...  trusts the server showing this identity for this run\n"
+        "  --key FILE                the SSH private key of an SFTP login\n"
+        "  --search-page             also stores the local directory's szukaj.html after the "
+        "TXT files\n");
 }
 
 TEST(CommandLine, Version) {
