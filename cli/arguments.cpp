@@ -43,10 +43,10 @@ Arguments parseArguments(std::string_view operand, const std::vector<OptionSpec>
         } else {
             const std::size_t equals = arg.find('=');
             std::string name = arg.substr(0, equals);  // messages name it, never its value
-            const auto spec = std::find_if(options.begin(), options.end(),
-                                           [&](const OptionSpec& o) { return o.name == name; });
-            const bool isSwitch = spec != options.end() && spec->valueName.empty();
-            if (spec == options.end()) {
+            const auto known = std::find_if(options.begin(), options.end(),
+                                            [&](const OptionSpec& o) { return o.name == name; });
+            const bool isSwitch = known != options.end() && known->valueName.empty();
+            if (known == options.end()) {
                 fail("unknown option " + name);
             } else if (isSwitch && equals != std::string::npos) {
                 fail(name + " takes no value");
