@@ -49,6 +49,11 @@ std::int64_t countListLinesIn(std::string_view bytes);
 
 // A file written from the start (created or replaced), buffered; every failure is thrown as a
 // file error naming the file. What was written before a failure stays in the file.
+//
+// A regular file that exists already is written over in place and then cut to the bytes
+// written, instead of being emptied first: the blocks that it holds on disk are then used
+// again, rather than freed and found anew (on some systems freeing them waits for the disk,
+// and a file emptied and written again is written out at once when it is closed).
 class OutputFile {
   public:
     explicit OutputFile(const std::filesystem::path& path);
@@ -76,9 +81,13 @@ class OutputFile {
     void writeBeyondBuffer(std::string_view bytes);
     void flush();
     void writeThrough(std::string_view bytes);
+    // Cuts a file written in place to the bytes written; the error number, 0 when it could.
+    int cutToWritten();
 
     std::filesystem::path path_;
+    bool inPlace_ = false;
     FileHandle file_;
+    std::uint64_t written_ = 0;       // bytes handed to the file
     std::unique_ptr<char[]> buffer_;  // not zeroed: only the bytes written are used
     std::size_t used_ = 0;
 };
