@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "conversion/file_io.h"
+#include "conversion/large_buffer.h"
 #include "conversion/read_ahead.h"
 
 namespace tarnwick {
@@ -56,13 +57,14 @@ class LineReader {
 
     std::filesystem::path path_;
     FileHandle file_;
-    // Two buffers of two chunks each (not zeroed: only bytes read are looked at): a chunk is
-    // read into the second half of spare_ while the caller works in buffer_; the bytes not yet
-    // taken go in front of it, and the two change places. A line longer than a chunk is
-    // gathered in long_, which doubles when full.
+    // Two buffers of two chunks each, in one piece of memory (not zeroed: only bytes read are
+    // looked at): a chunk is read into the second half of spare_ while the caller works in
+    // buffer_; the bytes not yet taken go in front of it, and the two change places. A line
+    // longer than a chunk is gathered in long_, which doubles when full.
     std::size_t chunkSize_ = 0;
-    std::unique_ptr<char[]> buffer_;
-    std::unique_ptr<char[]> spare_;
+    LargeBuffer buffers_;
+    char* buffer_ = nullptr;
+    char* spare_ = nullptr;
     std::unique_ptr<char[]> long_;
     std::size_t longCapacity_ = 0;
     std::unique_ptr<ReadAhead> ahead_;  // reads into spare_; ends before the buffers and file go
