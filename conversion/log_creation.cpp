@@ -46,8 +46,8 @@ void convertRecords(LineReader& adif, Output& log, ProgressGuard& progress) {
         // A record read this way is followed by the test for the end of the file, as in the
         // loop below: a Ctrl-Z at the start of the next line ends the file.
         while (taken != bytes.size() && bytes[taken] != kCtrlZ &&
-               (lineLength =
-                    AdifRecord::takeOneLineRecord(bytes.substr(taken), logLine, logLength)) != 0) {
+               (lineLength = record.takeOneLineRecord(bytes.substr(taken), logLine, logLength)) !=
+                   0) {
             taken += lineLength;
             ++linesRead;
             writeLine(logLength);
