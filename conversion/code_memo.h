@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string_view>
+#include <utility>
 
 #include "conversion/byte_scan.h"
 
@@ -35,17 +36,22 @@ class CodeMemo {
         const std::uint64_t bytes =
             size == 0 ? 0 : scan::load8(value.data()) & (~std::uint64_t{0} >> (64 - 8 * size));
         const std::uint64_t key = bytes | static_cast<std::uint64_t>(size) << 56;
-        Slot& slot = slots_[(key * 0x9E3779B97F4A7C15u) >> (64 - kSlotBits)];
-        if (slot.key != key) {
-            slot.length = writer_(value, slot.code);
-            slot.key = key;
+        // Two slots for each hash, the one used last first.
+        Slot* const pair = &slots_[2 * ((key * 0x9E3779B97F4A7C15u) >> (64 - kPairBits))];
+        if (pair[0].key != key) {
+            if (pair[1].key != key) {
+                pair[1].length = writer_(value, pair[1].code);
+                pair[1].key = key;
+            }
+            std::swap(pair[0], pair[1]);
         }
+        const Slot& slot = pair[0];
         std::memcpy(out, slot.code, kMaxCode);
         return slot.length;
     }
 
   private:
-    static constexpr int kSlotBits = 8;
+    static constexpr int kPairBits = 7;
     static constexpr std::uint64_t kNoKey = ~std::uint64_t{0};  // no length is 255
     struct Slot {
         std::uint64_t key;
@@ -54,7 +60,7 @@ class CodeMemo {
     };
 
     Writer writer_;
-    std::array<Slot, std::size_t{1} << kSlotBits> slots_;
+    std::array<Slot, std::size_t{2} << kPairBits> slots_;
 };
 
 }  // namespace tarnwick
