@@ -149,7 +149,7 @@ FileHandle openInPlace(const std::filesystem::path& path) {
 }  // namespace
 
 OutputFile::OutputFile(const std::filesystem::path& path)
-    : path_(path), file_(openInPlace(path)), buffer_(new char[kBufferSize]) {
+    : path_(path), file_(openInPlace(path)), buffer_(new char[kBufferSize + kMaxInPlace]) {
     inPlace_ = file_ != nullptr;
     if (!inPlace_) {
         file_ = openFile(path, "wb");
@@ -165,6 +165,14 @@ void OutputFile::writeBeyondBuffer(std::string_view bytes) {
     }
     std::memcpy(buffer_.get(), bytes.data(), bytes.size());
     used_ = bytes.size();
+}
+
+void OutputFile::commitBeyondBuffer(std::size_t size) {
+    // The buffer is written first, and the new bytes begin it again.
+    const std::size_t at = used_;
+    flush();
+    std::memmove(buffer_.get(), buffer_.get() + at, size);
+    used_ = size;
 }
 
 void OutputFile::flush() {

@@ -72,6 +72,18 @@ class OutputFile {
             writeBeyondBuffer(bytes);
         }
     }
+    // For a caller that makes its bytes in place: room for up to kMaxInPlace bytes after those
+    // written, valid until the next call of the file; commit(n) then writes the first n of them,
+    // as write() would.
+    static constexpr std::size_t kMaxInPlace = 256;
+    char* room() { return buffer_.get() + used_; }
+    void commit(std::size_t size) {
+        if (size <= kBufferSize - used_) {
+            used_ += size;
+        } else {
+            commitBeyondBuffer(size);
+        }
+    }
     // Flushes and closes; throws when the data cannot be written.
     void close();
 
@@ -79,6 +91,7 @@ class OutputFile {
     static constexpr std::size_t kBufferSize = std::size_t{1} << 16;
 
     void writeBeyondBuffer(std::string_view bytes);
+    void commitBeyondBuffer(std::size_t size);
     void flush();
     void writeThrough(std::string_view bytes);
     // Cuts a file written in place to the bytes written; the error number, 0 when it could.
@@ -88,7 +101,8 @@ class OutputFile {
     bool inPlace_ = false;
     FileHandle file_;
     std::uint64_t written_ = 0;       // bytes handed to the file
-    std::unique_ptr<char[]> buffer_;  // not zeroed: only the bytes written are used
+    std::unique_ptr<char[]> buffer_;  // not zeroed: only the bytes written are used; with room
+                                      // for kMaxInPlace bytes beyond kBufferSize
     std::size_t used_ = 0;
 };
 
