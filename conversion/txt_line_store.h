@@ -152,7 +152,9 @@ void TxtLineStore::forEachLine(std::size_t initial, Visit&& visit) const {
     forEachPiece(initial, [&](std::string_view piece) {
         // A TXT line holds no LF: each ends at the LF of its CR LF.
         while (!piece.empty()) {
-            const std::size_t length = piece.find('\n') + 1;
+            const std::size_t lineFeed = piece.find('\n');
+            const std::size_t length =
+                lineFeed == std::string_view::npos ? piece.size() : lineFeed + 1;
             visit(nextLineNumber(), piece.substr(0, length));
             piece.remove_prefix(length);
         }
