@@ -21,8 +21,6 @@ namespace tarnwick {
 namespace {
 constexpr std::size_t kSelectorColumn = 22;  // column 23, counted from 0
 
-constexpr char kCtrlZ = 26;
-
 // selectedInitial, for the loop over the LOG lines.
 TARNWICK_ALWAYS_INLINE int initialOf(std::string_view logLine) {
     if (logLine.size() <= kSelectorColumn + 1 || logLine[kSelectorColumn] != '.') {
