@@ -257,33 +257,59 @@ const char* visitOpensByBytes(const char* p, const char* end, Visit& visit, cons
 }
 
 #ifdef TARNWICK_AVX2
+// The wanted "<" (followed by E, or by E, Q, B, M or C unless `onlyE`) and the line ends of
+// the 32 bytes at `block`.
+__attribute__((target("avx2"))) inline void tagMasksAvx2(const char* block, bool onlyE,
+                                                         std::uint32_t& opens,
+                                                         std::uint32_t& stops) {
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block));
+    const __m256i next =
+        _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(block + 1)),
+                         _mm256_set1_epi8(static_cast<char>(0xDF)));
+    __m256i letter = _mm256_cmpeq_epi8(next, _mm256_set1_epi8('E'));
+    if (!onlyE) {
+        letter = _mm256_or_si256(
+            _mm256_or_si256(letter, _mm256_cmpeq_epi8(next, _mm256_set1_epi8('Q'))),
+            _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(next, _mm256_set1_epi8('B')),
+                                            _mm256_cmpeq_epi8(next, _mm256_set1_epi8('M'))),
+                            _mm256_cmpeq_epi8(next, _mm256_set1_epi8('C'))));
+    }
+    const __m256i stop =
+        _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('\n')),
+                                        _mm256_cmpeq_epi8(v, _mm256_set1_epi8('\r'))),
+                        _mm256_cmpeq_epi8(v, _mm256_set1_epi8(26)));
+    const __m256i wanted = _mm256_and_si256(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('<')), letter);
+    opens = static_cast<std::uint32_t>(_mm256_movemask_epi8(wanted));
+    stops = static_cast<std::uint32_t>(_mm256_movemask_epi8(stop));
+}
+
 template <typename Visit>
 __attribute__((target("avx2"))) const char* visitOpensAvx2(const char* p, const char* end,
                                                            Visit& visit, const bool& onlyE) {
-    const __m256i open = _mm256_set1_epi8('<'), lf = _mm256_set1_epi8('\n'),
-                  cr = _mm256_set1_epi8('\r'), ctrlZ = _mm256_set1_epi8(26),
-                  toUpper = _mm256_set1_epi8(static_cast<char>(0xDF)), e = _mm256_set1_epi8('E'),
-                  q = _mm256_set1_epi8('Q'), b = _mm256_set1_epi8('B'), m = _mm256_set1_epi8('M'),
-                  c = _mm256_set1_epi8('C');
-    for (; end - p > 32; p += 32) {
-        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-        const __m256i next =
-            _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 1)), toUpper);
-        __m256i letter = _mm256_cmpeq_epi8(next, e);
-        if (!onlyE) {
-            letter = _mm256_or_si256(_mm256_or_si256(letter, _mm256_cmpeq_epi8(next, q)),
-                                     _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(next, b),
-                                                                     _mm256_cmpeq_epi8(next, m)),
-                                                     _mm256_cmpeq_epi8(next, c)));
+    // Sixty-four bytes a round, their masks joined: fewer branches for each line.
+    for (; end - p > 64; p += 64) {
+        std::uint32_t opensLow, stopsLow, opensHigh, stopsHigh;
+        tagMasksAvx2(p, onlyE, opensLow, stopsLow);
+        tagMasksAvx2(p + 32, onlyE, opensHigh, stopsHigh);
+        std::uint64_t opens = opensLow | std::uint64_t{opensHigh} << 32;
+        const std::uint64_t stops = stopsLow | std::uint64_t{stopsHigh} << 32;
+        if (stops != 0) {
+            opens &= (std::uint64_t{1} << std::countr_zero(stops)) - 1;  // those before it
         }
-        const __m256i stop =
-            _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(v, lf), _mm256_cmpeq_epi8(v, cr)),
-                            _mm256_cmpeq_epi8(v, ctrlZ));
-        const __m256i wanted = _mm256_and_si256(_mm256_cmpeq_epi8(v, open), letter);
+        for (; opens != 0; opens &= opens - 1) {
+            if (!visit(p + std::countr_zero(opens))) {
+                return nullptr;
+            }
+        }
+        if (stops != 0) {
+            return p + std::countr_zero(stops);
+        }
+    }
+    for (; end - p > 32; p += 32) {
+        std::uint32_t opens, stops;
+        tagMasksAvx2(p, onlyE, opens, stops);
         bool stopped;
-        const char* const at =
-            visitOpens(p, static_cast<std::uint32_t>(_mm256_movemask_epi8(wanted)),
-                       static_cast<std::uint32_t>(_mm256_movemask_epi8(stop)), visit, stopped);
+        const char* const at = visitOpens(p, opens, stops, visit, stopped);
         if (stopped) {
             return at;
         }
