@@ -24,7 +24,8 @@ namespace tarnwick {
 // when a line is longer than a chunk, while the next chunk is read ahead on a second thread.
 class LineReader {
   public:
-    static constexpr std::size_t kChunkSize = 1 << 18;
+    // Four chunks fill one huge page (LargeBuffer), and a file is handed over a chunk at a time.
+    static constexpr std::size_t kChunkSize = 1 << 19;
 
     // Reads the file; throws a file error naming it when it cannot be opened or read.
     explicit LineReader(const std::filesystem::path& path, std::size_t chunkSize = kChunkSize);
