@@ -81,8 +81,8 @@ void readLogFile(LineReader& log, LogContent& content) {
     } while (!log.atEnd());
 }
 
-// Writes what comes before the first `keep` bytes' end, and drops the rest: a TXT file loses
-// the line breaks at its end (txtFileEndCut).
+// Writes the first `keep` bytes given to it and drops the rest: a TXT file goes without the line
+// breaks at its end (txtFileEndCut).
 template <typename Output>
 class CutOutput {
   public:
