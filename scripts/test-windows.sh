@@ -1,15 +1,25 @@
 #!/usr/bin/env bash
-# Cross-builds the Qt-free core and its tests for Windows with MinGW-w64 (build-windows/, or the
-# folder given as the first argument) and runs every Windows test executable under Wine, each
-# one whole; the last line sums up their tests.
+# Cross-builds the whole program and its tests for Windows with MinGW-w64 (build-windows/, or
+# the folder given as the first argument), against Qt and libcurl built once per machine by
+# scripts/windows-deps.sh (scripts/build-windows.sh), and tries it under Wine in a Polish prefix:
+#   - every Windows test executable, whole (GoogleTest suites and the QtTest window suites on
+#     the offscreen platform); the FTP test servers they ask for are started on this side by
+#     the relay of tests/support/ftp_server_relay.py;
+#   - tarnwick-cli.exe on a generated log: log, split and upload to the FTP test server, its
+#     bytes compared with those of the Linux build (build/, or $TARNWICK_LINUX_BUILD);
+#   - Tarnwick.exe from a portable folder under Xvfb, until its main window is mapped and its
+#     Tarnwick.ini written beside it.
+# The last line sums it all up.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build_dir="${1:-$here/build-windows}"
-"$here/scripts/install-deps.sh"
-
-cmake -S "$here" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_TOOLCHAIN_FILE="$here/cmake/mingw-w64-x86_64.cmake" --no-warn-unused-cli >/dev/null
-cmake --build "$build_dir" --parallel "$(nproc)"
+linux_build="${TARNWICK_LINUX_BUILD:-$here/build}"
+"$here/scripts/build-windows.sh" "$build_dir"
+# The Linux programs the Windows ones are compared with.
+if [ ! -e "$linux_build/CMakeCache.txt" ]; then
+    cmake -S "$here" -B "$linux_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+fi
+cmake --build "$linux_build" --parallel "$(nproc)" --target tarnwick-cli adif_generator
 
 # Debian's wine64 keeps its loader in Wine's library folder; the wine package puts `wine` on PATH.
 wine="$(command -v wine || echo /usr/lib/wine/wine64)"
@@ -28,48 +38,160 @@ if ! grep -qx 'pl_PL.utf8' <<<"$(locale -a 2>/dev/null)"; then
 fi
 
 # A new prefix in a temporary folder (in memory where it can be: Wine's file calls are many),
-# no display, no Mono or Gecko installer, no debugging output.
+# no display, no Mono or Gecko installer, no debugging output. The FTP relay and the servers
+# it starts end with the script.
 temp_root="$([ -d /dev/shm ] && echo /dev/shm || echo "${TMPDIR:-/tmp}")"
-prefix="$(mktemp -d "$temp_root/tarnwick-wine.XXXXXX")"
+work="$(mktemp -d "$temp_root/tarnwick-wine.XXXXXX")"
+prefix="$work/prefix"
+relay_pid=""
 cleanup() {
     WINEPREFIX="$prefix" "$wineserver" -k 2>/dev/null || true
-    rm -rf "$prefix"
+    if [ -n "$relay_pid" ]; then
+        kill "$relay_pid" 2>/dev/null || true
+    fi
+    rm -rf "$work"
 }
 trap cleanup EXIT
 export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" LC_ALL="$locale_name"
 unset DISPLAY WAYLAND_DISPLAY
 "$wine" wineboot --init >/dev/null 2>&1
 
+# start_server OUTPUT_FILE COMMAND...: starts a server that prints "READY <port>" once it
+# listens; prints its port (its process id in server_pid).
+server_pid=""
+start_server() {
+    local output="$1" port=""
+    shift
+    "$@" >"$output" &
+    server_pid=$!
+    for _ in $(seq 150); do
+        port="$(sed -n 's/^READY \([0-9]*\)$/\1/p' "$output")"
+        [ -z "$port" ] || break
+        sleep 0.1
+    done
+    [ -n "$port" ] || { echo "The server did not start: $*" >&2; cat "$output" >&2; exit 1; }
+    echo "$port"
+}
+start_server "$work/relay.out" /usr/bin/python3 "$here/tests/support/ftp_server_relay.py" \
+    >"$work/relay.port"
+relay_pid=$server_pid
+export TARNWICK_TEST_FTP_RELAY="$(cat "$work/relay.port")"
+
 # Left out under Wine, where every file call is a round trip to the Wine server: the random
 # comparisons of LOG creation and splitting with their plain references (thousands of files
 # each; the code is the same on every system, and the Linux run makes them).
 gtest_filter='-LogCreation.RandomAdifMatchesPlainRecordLoop:LogSplitting.RandomLogsMatchPassByPassSplit'
 
-# Each executable whole; GoogleTest's own summary lines ("[  PASSED  ] 12 tests.") are summed,
-# and in its brief output each failed test is one line "[  FAILED  ] Suite.Name (12 ms)".
-failures() {
+# Each executable whole. GoogleTest's own summary lines ("[  PASSED  ] 12 tests.") are summed,
+# and in its brief output each failed test is one line "[  FAILED  ] Suite.Name (12 ms)";
+# QtTest ends with "Totals: 12 passed, 0 failed, 1 skipped, 0 blacklisted, 345ms".
+gtest_failures() {
     grep -c '^\[  FAILED  \] .* ([0-9]* ms)$' <<<"$1" || true
 }
-count() {
+gtest_count() {
     local n
     n="$(sed -n "s/^\[  $1 *\] \([0-9]*\) tests\{0,1\}[,.].*/\1/p" <<<"$2" | head -n 1)"
     echo "${n:-0}"
 }
-passed=0 skipped=0 failed=0 broken=()
-while IFS= read -r exe; do
+qttest_count() {
+    local n
+    n="$(sed -n "s/^Totals: .*\b\([0-9][0-9]*\) $1\b.*/\1/p" <<<"$2" | tail -n 1)"
+    echo "${n:-0}"
+}
+passed=0 skipped=0 failed=0 executables=0 broken=()
+while read -r kind exe; do
     [ -n "$exe" ] || continue
-    output="$("$wine" "$exe" --gtest_brief=1 --gtest_filter="$gtest_filter" 2>&1)" && status=0 || status=$?
-    passed=$((passed + $(count PASSED "$output")))
-    skipped=$((skipped + $(count SKIPPED "$output")))
-    failed=$((failed + $(failures "$output")))
+    executables=$((executables + 1))
+    if [ "$kind" = qttest ]; then
+        output="$(QT_QPA_PLATFORM=offscreen "$wine" "$exe" 2>&1)" && status=0 || status=$?
+        passed=$((passed + $(qttest_count passed "$output")))
+        skipped=$((skipped + $(qttest_count skipped "$output")))
+        failed=$((failed + $(qttest_count failed "$output")))
+    else
+        output="$("$wine" "$exe" --gtest_brief=1 --gtest_filter="$gtest_filter" 2>&1)" &&
+            status=0 || status=$?
+        passed=$((passed + $(gtest_count PASSED "$output")))
+        skipped=$((skipped + $(gtest_count SKIPPED "$output")))
+        failed=$((failed + $(gtest_failures "$output")))
+    fi
     if [ "$status" -ne 0 ]; then
         broken+=("$(basename "$exe")")
         echo "$output"
     fi
 done <"$build_dir/windows-tests.txt"
 
+# check NAME COMMAND...: one check of the programs themselves, counted with the tests.
+check() {
+    local name="$1"
+    shift
+    if "$@"; then
+        passed=$((passed + 1))
+    else
+        failed=$((failed + 1))
+        broken+=("$name")
+    fi
+}
+bin="$build_dir/bin"
+
+# tarnwick-cli.exe and the Linux tarnwick-cli on the same generated log, each in a folder of
+# its own: the LOG file, the 36 TXT files and what the FTP server stored must be the same bytes.
+"$linux_build/bin/adif_generator" 20000 17 >"$work/sp9xyz.adi"
+ftp_root="$work/ftp"
+mkdir -p "$ftp_root/linux/logs" "$ftp_root/windows/logs"
+ftp_port="$(start_server "$work/ftp.out" /usr/bin/python3 "$here/tests/support/ftp_server.py" \
+    --root "$ftp_root" --user sp9xyz --password secret --port 0)"
+ftp_pid=$server_pid
+run_cli() {  # SYSTEM LOCAL_DIR CLI...: log, split and upload in $work/SYSTEM
+    local system="$1" local_dir="$2"
+    shift 2
+    mkdir -p "$work/$system"
+    cp "$work/sp9xyz.adi" "$work/$system/"
+    (
+        cd "$work/$system"
+        "$@" log sp9xyz.adi &&
+            "$@" split SP9XYZ.LOG --adif sp9xyz.adi &&
+            TARNWICK_FTP_PASSWORD=secret "$@" upload --host 127.0.0.1 --port "$ftp_port" \
+                --user sp9xyz --remote-dir "/$system/logs" --local-dir "$local_dir"
+    ) >"$work/$system.out" 2>&1 || { cat "$work/$system.out"; return 1; }
+}
+same_bytes() {
+    local ok=0 file
+    [ "$(find "$ftp_root/windows/logs" -name '*.TXT' | wc -l)" -eq 36 ] || ok=1
+    for file in "$work/linux"/SP9XYZ.LOG "$work/linux"/*.TXT; do
+        cmp "$file" "$work/windows/$(basename "$file")" || ok=1
+    done
+    diff -r "$ftp_root/linux/logs" "$ftp_root/windows/logs" || ok=1
+    return $ok
+}
+check cli-linux run_cli linux "$work/linux/" "$linux_build/bin/tarnwick-cli"
+# Under Wine, drive Z: is this machine's root folder.
+check cli-windows run_cli windows "Z:${work//\//\\}\\windows\\" "$wine" "$bin/tarnwick-cli.exe"
+check cli-same-bytes same_bytes
+kill "$ftp_pid" 2>/dev/null || true
+
+# Tarnwick.exe from a portable folder, on a virtual screen: its main window must be mapped and
+# Tarnwick.ini written beside it.
+version="$(sed -n 's/^project(Tarnwick VERSION \([0-9.]*\).*/\1/p' "$here/CMakeLists.txt")"
+portable="$work/Tarnwick"
+mkdir -p "$portable"
+cp "$bin/Tarnwick.exe" "$bin/tarnwick-cli.exe" "$bin/Tarnwick.chm" "$bin/qtbase_pl.qm" "$portable/"
+window_shown() {
+    xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
+        "$1" "$2" >/dev/null 2>&1 &
+        for _ in $(seq 120); do
+            if xwininfo -root -tree | grep -qF "\"  Tarnwick ver. $5" && [ -e "$3" ]; then
+                "$4" -k
+                exit 0
+            fi
+            sleep 0.5
+        done
+        "$4" -k
+        exit 1' _ "$wine" "$portable/Tarnwick.exe" "$portable/Tarnwick.ini" "$wineserver" "$version"
+}
+check Tarnwick.exe window_shown
+
 echo "Windows (Wine): $passed tests passed, $skipped skipped, $failed failed" \
-    "in $(grep -c . "$build_dir/windows-tests.txt") executables"
+    "in $executables executables and the programs (tarnwick-cli.exe as on Linux, Tarnwick.exe's window)"
 if [ ${#broken[@]} -ne 0 ]; then
     echo "Failed under Wine: ${broken[*]}"
     exit 1

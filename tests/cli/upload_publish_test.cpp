@@ -2,7 +2,6 @@
 // the test's folder.
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -15,6 +14,7 @@
 #include "tests/cli/run_cli.h"
 #include "tests/cli/upload_fixture.h"
 #include "tests/support/config_folder.h"
+#include "tests/support/environment.h"
 
 namespace tarnwick {
 namespace {
@@ -38,9 +38,9 @@ class CliUpload : public test::UploadFixture {
   protected:
     void SetUp() override {
         FtpFixture::SetUp();
-        ::setenv("TARNWICK_FTP_PASSWORD", "secret", 1);
+        test::setEnvironmentVariable("TARNWICK_FTP_PASSWORD", "secret");
     }
-    void TearDown() override { ::unsetenv("TARNWICK_FTP_PASSWORD"); }
+    void TearDown() override { test::unsetEnvironmentVariable("TARNWICK_FTP_PASSWORD"); }
     test::ConfigFolder config_;
 
     // Slot `slot` of the configuration file: this server, its "/logs", the ADIF file and the
@@ -198,7 +198,7 @@ TEST_F(CliUpload, PublishRefusesIncompleteSlot) {
     // An empty password is a missing one: refused before the LOG file is made.
     configure(4, (local() / "sp.adi").string(), local().string());
     writeBytes(local() / "sp.adi", "<EOH>\r\n<CALL:5>DL1AB <EOR>\r\n");
-    ::setenv("TARNWICK_FTP_PASSWORD", "", 1);
+    test::setEnvironmentVariable("TARNWICK_FTP_PASSWORD", "");
     const test::ProcessResult noPassword = runCli(publishArgs(4));
     EXPECT_EQ(noPassword.exitCode, 1);
     EXPECT_EQ(
