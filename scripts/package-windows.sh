@@ -19,7 +19,8 @@ rm -rf "$build_dir/package" && mkdir -p "$stage"
 for exe in Tarnwick.exe tarnwick-cli.exe; do
     x86_64-w64-mingw32-strip -o "$stage/$exe" "$build_dir/bin/$exe"
 done
-cp "$build_dir/bin/Tarnwick.chm" "$build_dir/bin/qtbase_pl.qm" "$stage/"
+# The search page for the station's web site, as the Linux package installs it.
+cp "$build_dir/bin/Tarnwick.chm" "$build_dir/bin/qtbase_pl.qm" "$here/web/szukaj.html" "$stage/"
 # The notes for Windows users, with a byte order mark so that every Notepad reads them as UTF-8.
 {
     printf '\xEF\xBB\xBF'
@@ -51,7 +52,7 @@ settings="$("$wine" cmd /c echo %APPDATA% | tr -d '\r')\\Tarnwick\\Tarnwick.ini"
 
 "$wine" "$setup_file" /S
 "$wineserver" -w
-for file in Tarnwick.exe tarnwick-cli.exe Tarnwick.chm qtbase_pl.qm Odinstaluj.exe; do
+for file in Tarnwick.exe tarnwick-cli.exe Tarnwick.chm qtbase_pl.qm szukaj.html Odinstaluj.exe; do
     [ -f "$program_dir/$file" ] || { echo "The installer left out $file" >&2; exit 1; }
 done
 first_line="$("$wine" "$program_dir/tarnwick-cli.exe" config | head -n 1 | tr -d '\r')"

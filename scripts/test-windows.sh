@@ -19,7 +19,9 @@ linux_build="${TARNWICK_LINUX_BUILD:-$here/build}"
 if [ ! -e "$linux_build/CMakeCache.txt" ]; then
     cmake -S "$here" -B "$linux_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 fi
-cmake --build "$linux_build" --parallel "$(nproc)" --target tarnwick-cli adif_generator
+cmake --build "$linux_build" --parallel "$(nproc)" --target tarnwick-cli adif_generator \
+    secure_test_servers
+bash "$here/scripts/fetch-test-servers.sh" "$linux_build/test-servers"
 
 # Debian's wine64 keeps its loader in Wine's library folder; the wine package puts `wine` on PATH.
 wine="$(command -v wine || echo /usr/lib/wine/wine64)"
@@ -43,12 +45,15 @@ fi
 temp_root="$([ -d /dev/shm ] && echo /dev/shm || echo "${TMPDIR:-/tmp}")"
 work="$(mktemp -d "$temp_root/tarnwick-wine.XXXXXX")"
 prefix="$work/prefix"
-relay_pid=""
+relay_pid="" ftp_pid="" secure_pid=""
 cleanup() {
     WINEPREFIX="$prefix" "$wineserver" -k 2>/dev/null || true
-    if [ -n "$relay_pid" ]; then
-        kill "$relay_pid" 2>/dev/null || true
-    fi
+    local pid
+    for pid in $relay_pid $ftp_pid $secure_pid; do
+        kill "$pid" 2>/dev/null || true
+    done
+    # The secure servers remove their test account as they end.
+    [ -z "$secure_pid" ] || wait "$secure_pid" 2>/dev/null || true
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -138,9 +143,9 @@ bin="$build_dir/bin"
 "$linux_build/bin/adif_generator" 20000 17 >"$work/sp9xyz.adi"
 ftp_root="$work/ftp"
 mkdir -p "$ftp_root/linux/logs" "$ftp_root/windows/logs"
-ftp_port="$(start_server "$work/ftp.out" /usr/bin/python3 "$here/tests/support/ftp_server.py" \
-    --root "$ftp_root" --user sp9xyz --password secret --port 0)"
-ftp_pid=$server_pid
+start_server "$work/ftp.out" /usr/bin/python3 "$here/tests/support/ftp_server.py" \
+    --root "$ftp_root" --user sp9xyz --password secret --port 0 >"$work/ftp.port"
+ftp_pid=$server_pid ftp_port="$(cat "$work/ftp.port")"
 run_cli() {  # SYSTEM LOCAL_DIR CLI...: log, split and upload in $work/SYSTEM
     local system="$1" local_dir="$2"
     shift 2
@@ -168,6 +173,35 @@ check cli-linux run_cli linux "$work/linux/" "$linux_build/bin/tarnwick-cli"
 check cli-windows run_cli windows "Z:${work//\//\\}\\windows\\" "$wine" "$bin/tarnwick-cli.exe"
 check cli-same-bytes same_bytes
 kill "$ftp_pid" 2>/dev/null || true
+
+# The same TXT files from tarnwick-cli.exe over FTP with TLS (vsftpd) and SFTP (sshd), started
+# on this side with a test account (as root); the fingerprints given are the ones the Linux side
+# computed, so the Windows build must see the same certificate key and host key.
+fact() {  # WORD N: the Nth value of the line WORD of the secure servers' output
+    sed -n "s/^$1 //p" "$work/secure.out" | cut -d' ' -f"$2"
+}
+secure_upload() {  # SCHEME PORT FINGERPRINT
+    (
+        cd "$work/windows"
+        TARNWICK_FTP_PASSWORD="$(fact USER 2)" "$wine" "$bin/tarnwick-cli.exe" upload \
+            --host "$1://127.0.0.1:$2" --fingerprint "$3" --user "$(fact USER 1)" \
+            --remote-dir "$1" --local-dir "Z:${work//\//\\}\\windows\\"
+    ) >"$work/$1.out" 2>&1 || { cat "$work/$1.out"; return 1; }
+    local ok=0 file
+    for file in "$work/linux"/*.TXT; do
+        cmp "$file" "$(fact DIR 1)/$1/$(basename "$file")" || ok=1
+    done
+    return $ok
+}
+if [ "$(id -u)" -eq 0 ]; then
+    start_server "$work/secure.out" "$linux_build/bin/secure_test_servers" >"$work/secure.port"
+    secure_pid=$server_pid secure_port="$(cat "$work/secure.port")"
+    check cli-windows-ftpes secure_upload ftpes "$(fact FTPES 1)" "$(fact FTPES 2)"
+    check cli-windows-sftp secure_upload sftp "$secure_port" "$(fact SFTP 2)"
+else
+    echo "The uploads of tarnwick-cli.exe over TLS and SFTP need root (a test account): skipped"
+    skipped=$((skipped + 2))
+fi
 
 # Tarnwick.exe from a portable folder, on a virtual screen: its main window must be mapped and
 # Tarnwick.ini written beside it.
