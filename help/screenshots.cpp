@@ -1,10 +1,12 @@
 // Takes the guide's pictures from the program's own windows, Polish Qt texts loaded, into the
-// folder given (help/images when the guide is refreshed), plus two pictures for checking the
-// keyboard menus and the guide window by eye. Run it on an X display in the Polish locale, e.g.
+// folder given (help/images when the guide is refreshed), plus pictures for checking the
+// keyboard menus and (not on Windows, where the guide is Tarnwick.chm) the guide window by eye.
+// Run it on an X display in the Polish locale, e.g. (one line)
 //
-//   LC_ALL=pl_PL.UTF-8 xvfb-run -s "-screen 0 800x600x24" \
-//       build/bin/help_screenshots help/images /tmp/extra [SAMPLE_DIR]
+//   LC_ALL=pl_PL.UTF-8 xvfb-run -s "-screen 0 800x600x24" build/bin/help_screenshots
+//       help/images /tmp/extra [SAMPLE_DIR]
 //
+// or the Windows build under Wine, as Windows users see the windows: scripts/guide-pictures.sh.
 // The windows hold made-up sample data: a log in SAMPLE_DIR (made when missing; a folder with a
 // name such as a user's log folder has, so that the pictures look as a user sees them), else in
 // a temporary folder. Nothing of the user's is read.
@@ -119,6 +121,8 @@ int main(int argc, char** argv) {
     ok = saveWindow(*FormFTP, images.filePath("wysylka.png")) && ok;
     FormFTP->hide();
 
+#ifndef _WIN32
+    // On Windows the guide is Tarnwick.chm, which the system's viewer shows.
     tarnwick::test::trigger(form, "Opis");
     if (auto* guide = form.findChild<THelpWindow*>()) {
         ok = saveWindow(*guide, extra.filePath("pomoc.png")) && ok;
@@ -126,6 +130,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the guide is not beside this program\n");
         ok = false;
     }
+#endif
     tarnwick::gui::destroyWindows();
     return ok ? 0 : 1;
 }

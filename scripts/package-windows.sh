@@ -39,14 +39,10 @@ echo "$(du -h "$zip_file" | cut -f1) $zip_file"
 echo "$(du -h "$setup_file" | cut -f1) $setup_file"
 
 # The installer under Wine, in a prefix of its own.
-wine="$(command -v wine || echo /usr/lib/wine/wine64)"
-wineserver="$(command -v wineserver || echo /usr/lib/wine/wineserver)"
-temp_root="$([ -d /dev/shm ] && echo /dev/shm || echo "${TMPDIR:-/tmp}")"
-prefix="$(mktemp -d "$temp_root/tarnwick-setup.XXXXXX")"
+source "$here/scripts/wine-prefix.sh"
+prefix="$(mktemp -d "$(wine_temp_root)/tarnwick-setup.XXXXXX")"
 trap 'WINEPREFIX="$prefix" "$wineserver" -k 2>/dev/null || true; rm -rf "$prefix"' EXIT
-export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-unset DISPLAY WAYLAND_DISPLAY
-"$wine" wineboot --init >/dev/null 2>&1
+wine_prefix "$prefix"
 program_dir="$prefix/drive_c/Program Files/Tarnwick"
 settings="$("$wine" cmd /c echo %APPDATA% | tr -d '\r')\\Tarnwick\\Tarnwick.ini"
 
@@ -55,17 +51,29 @@ settings="$("$wine" cmd /c echo %APPDATA% | tr -d '\r')\\Tarnwick\\Tarnwick.ini"
 for file in Tarnwick.exe tarnwick-cli.exe Tarnwick.chm qtbase_pl.qm szukaj.html Odinstaluj.exe; do
     [ -f "$program_dir/$file" ] || { echo "The installer left out $file" >&2; exit 1; }
 done
-first_line="$("$wine" "$program_dir/tarnwick-cli.exe" config | head -n 1 | tr -d '\r')"
+cli() {
+    "$wine" "$program_dir/tarnwick-cli.exe" "$@" | tr -d '\r'
+}
+first_line="$(cli config | head -n 1)"
 if [ "$first_line" != "; $settings" ]; then
     echo "The installed tarnwick-cli reads \"$first_line\", not \"; $settings\"" >&2
+    exit 1
+fi
+# A station set up, then the same version installed over it: the settings stay.
+cli config set --slot 1 --host ftp.sp9xyz.pl >/dev/null
+"$wine" "$setup_file" /S
+"$wineserver" -w
+if ! cli config | grep -q 'ftp.sp9xyz.pl'; then
+    echo "Installing over the program lost its settings" >&2
     exit 1
 fi
 "$wine" "$program_dir/Odinstaluj.exe" /S
 "$wineserver" -w
 sleep 2  # the uninstaller removes the folder from a copy of itself that runs on
-if [ -e "$program_dir/Tarnwick.exe" ] || [ ! -d "$prefix/drive_c/users/$(id -un)/AppData/Roaming/Tarnwick" ]; then
-    echo "The uninstaller left Tarnwick.exe in place or took the settings folder" >&2
+if [ -e "$program_dir/Tarnwick.exe" ] ||
+    [ ! -f "$prefix/drive_c/users/$(id -un)/AppData/Roaming/Tarnwick/Tarnwick.ini" ]; then
+    echo "The uninstaller left Tarnwick.exe in place or took the settings" >&2
     exit 1
 fi
-echo "Installer under Wine: installed silently into Program Files, settings in $settings," \
-    "uninstalled silently"
+echo "Installer under Wine: installed silently into Program Files, settings in $settings kept" \
+    "by an install over it and by the silent uninstall"

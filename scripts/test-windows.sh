@@ -23,27 +23,11 @@ cmake --build "$linux_build" --parallel "$(nproc)" --target tarnwick-cli adif_ge
     secure_test_servers
 bash "$here/scripts/fetch-test-servers.sh" "$linux_build/test-servers"
 
-# Debian's wine64 keeps its loader in Wine's library folder; the wine package puts `wine` on PATH.
-wine="$(command -v wine || echo /usr/lib/wine/wine64)"
-wineserver="$(command -v wineserver || echo /usr/lib/wine/wineserver)"
+source "$here/scripts/wine-prefix.sh"
 
-# Wine takes the ANSI code page from the locale: Polish gives 1250, as on a Polish Windows. The
-# locale must exist and be UTF-8, or Wine cannot name files outside ASCII; without it the tests
-# run under C.UTF-8 (code page 1252) and those that need 1250 are skipped.
-locale_name=pl_PL.UTF-8
-if ! grep -qx 'pl_PL.utf8' <<<"$(locale -a 2>/dev/null)"; then
-    sudo_cmd=()
-    if [ "$(id -u)" -ne 0 ]; then
-        sudo_cmd=(sudo)
-    fi
-    "${sudo_cmd[@]}" localedef -i pl_PL -f UTF-8 "$locale_name" || locale_name=C.UTF-8
-fi
-
-# A new prefix in a temporary folder (in memory where it can be: Wine's file calls are many),
-# no display, no Mono or Gecko installer, no debugging output. The FTP relay and the servers
-# it starts end with the script.
-temp_root="$([ -d /dev/shm ] && echo /dev/shm || echo "${TMPDIR:-/tmp}")"
-work="$(mktemp -d "$temp_root/tarnwick-wine.XXXXXX")"
+# A new Polish prefix in a temporary folder; the FTP relay and the servers it starts end with
+# the script.
+work="$(mktemp -d "$(wine_temp_root)/tarnwick-wine.XXXXXX")"
 prefix="$work/prefix"
 relay_pid="" ftp_pid="" secure_pid=""
 cleanup() {
@@ -57,9 +41,7 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
-export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" LC_ALL="$locale_name"
-unset DISPLAY WAYLAND_DISPLAY
-"$wine" wineboot --init >/dev/null 2>&1
+wine_prefix "$prefix"
 
 # start_server OUTPUT_FILE COMMAND...: starts a server that prints "READY <port>" once it
 # listens; prints its port (its process id in server_pid).

@@ -134,11 +134,15 @@ build_curl() {
 # Qt: the host tools (moc, uic, rcc) are Debian's qt6-base-dev-tools of the same version. Off:
 # what the program does not use, the Wacom tablet header that Debian's source leaves out, and
 # OpenGL with its run-time choice (the windows platform plugin of 6.4.2 needs both off or both on).
+# Direct2D is off, and with it the DirectWrite 3 font database, which 6.4.2 builds only with
+# Direct2D while its windows platform plugin asks for it all the same: fonts come from GDI's
+# font database.
 qt_version=6.4.2
 qt_opts=(-DBUILD_SHARED_LIBS=OFF -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF
     -DFEATURE_opengl=OFF -DFEATURE_dynamicgl=OFF -DFEATURE_tabletevent=OFF -DFEATURE_vulkan=OFF
     -DFEATURE_dbus=OFF -DFEATURE_icu=OFF -DFEATURE_sql=OFF -DFEATURE_network=OFF
     -DFEATURE_printsupport=OFF -DFEATURE_concurrent=OFF -DFEATURE_xml=OFF -DFEATURE_direct2d=OFF
+    -DFEATURE_directwrite3=OFF
     -DFEATURE_system_zlib=OFF -DFEATURE_system_pcre2=OFF -DFEATURE_system_png=OFF
     -DFEATURE_system_jpeg=OFF -DFEATURE_system_harfbuzz=OFF -DFEATURE_system_freetype=OFF)
 qt_dir="$(key_dir qt "$qt_version" "${qt_opts[@]}")"
