@@ -164,11 +164,12 @@ bool AdifRecord::addLine(std::string_view line) {
 }
 
 std::size_t AdifRecord::writeLogLine(char* out) const {
-    return writeLogLineOf(inPlace_ ? completeLine_ : std::string_view(text_), tags_, inPlace_, out);
+    const std::string_view text = inPlace_ ? completeLine_ : std::string_view(text_);
+    return writeLogLineOf(text, text.data() + text.size(), tags_, inPlace_, out);
 }
 
-std::size_t AdifRecord::writeLogLineOf(std::string_view text, const TagPositions& tags,
-                                       bool oneLine, char* out) {
+std::size_t AdifRecord::writeLogLineOf(std::string_view text, const char* limit,
+                                       const TagPositions& tags, bool oneLine, char* out) const {
     // A value of a record of one line that reaches the end of the line ends as at the blank
     // that follows the line in the record text. Values are a few bytes long: they are found
     // byte by byte.
@@ -206,12 +207,12 @@ std::size_t AdifRecord::writeLogLineOf(std::string_view text, const TagPositions
         p += writeDatePart(date, p);
     }
     if (tags[kBand] != kNotFound) {
-        p += writeBandCode(wordOf(kBand), p);
+        p += bandCodes_.write(wordOf(kBand), limit, p);
         *p++ = ' ';
         *p++ = ' ';
     }
     if (tags[kMode] != kNotFound) {
-        p += writeModeCode(wordOf(kMode), p);
+        p += modeCodes_.write(wordOf(kMode), limit, p);
         *p++ = ' ';
         *p++ = ' ';
         *p++ = '.';
@@ -231,7 +232,7 @@ std::size_t AdifRecord::writeLogLineOf(std::string_view text, const TagPositions
 }
 
 std::size_t AdifRecord::takeOneLineRecord(std::string_view bytes, char* out,
-                                          std::size_t& logLength) {
+                                          std::size_t& logLength) const {
     const char* const begin = bytes.data();
     const char* const end = begin + bytes.size();
     TagPositions tags{kNotFound, kNotFound, kNotFound, kNotFound};
@@ -265,7 +266,7 @@ std::size_t AdifRecord::takeOneLineRecord(std::string_view bytes, char* out,
     } else {
         return 0;  // a lone CR or Ctrl-Z
     }
-    logLength = writeLogLineOf(std::string_view(begin, stop - begin), tags, true, out);
+    logLength = writeLogLineOf(std::string_view(begin, stop - begin), end, tags, true, out);
     return taken;
 }
 

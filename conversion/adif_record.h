@@ -5,6 +5,9 @@
 #include <string>
 #include <string_view>
 
+#include "conversion/code_memo.h"
+#include "conversion/log_formats.h"
+
 namespace tarnwick {
 
 // The text of one ADIF record as LOG creation collects it: each line read followed by one
@@ -35,7 +38,7 @@ class AdifRecord {
     // length into `logLength`, and returns the length of the line with its line end; returns 0
     // and writes nothing when the bytes do not begin with such a line (the record is then read
     // line by line with addLine).
-    static std::size_t takeOneLineRecord(std::string_view bytes, char* out, std::size_t& logLength);
+    std::size_t takeOneLineRecord(std::string_view bytes, char* out, std::size_t& logLength) const;
 
   private:
     enum Field { kDate, kBand, kMode, kCall, kFieldCount };
@@ -49,14 +52,18 @@ class AdifRecord {
                              TagPositions& tags);
     // The LOG line of a record text whose tag openings stand at `tags`. A record of one line
     // is read without the blank that follows it in the record text (`oneLine`).
-    static std::size_t writeLogLineOf(std::string_view text, const TagPositions& tags, bool oneLine,
-                                      char* out);
+    // The bytes up to `limit` may be read.
+    std::size_t writeLogLineOf(std::string_view text, const char* limit, const TagPositions& tags,
+                               bool oneLine, char* out) const;
 
     std::string text_;               // as read; capitals are made where a value is taken
     std::string_view completeLine_;  // a record of one line, in place
     bool inPlace_ = false;
     TagPositions tags_{kNotFound, kNotFound, kNotFound, kNotFound};
     std::size_t tagsFound_ = 0;
+    // The codes of the band and mode values met so far.
+    mutable CodeMemo bandCodes_{&writeBandCode};
+    mutable CodeMemo modeCodes_{&writeModeCode};
 };
 
 }  // namespace tarnwick

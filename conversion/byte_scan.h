@@ -97,6 +97,15 @@ inline const bool kHasAvx2 = [] {
     return __builtin_cpu_supports("avx2") != 0;
 }();
 #endif
+// AVX-512 (byte compares into mask registers) for the ADIF record scan, away from Windows,
+// whose compilers do not align the stack for such registers.
+#if defined(TARNWICK_AVX2) && !defined(_WIN32)
+#define TARNWICK_AVX512 1
+inline const bool kHasAvx512 = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx512bw") != 0;
+}();
+#endif
 
 // findAnyOf for ranges of a few hundred bytes, such as a whole line: 32 bytes at a time where
 // the processor allows.
@@ -248,33 +257,59 @@ const char* visitOpensByBytes(const char* p, const char* end, Visit& visit, cons
 }
 
 #ifdef TARNWICK_AVX2
+// The wanted "<" (followed by E, or by E, Q, B, M or C unless `onlyE`) and the line ends of
+// the 32 bytes at `block`.
+__attribute__((target("avx2"))) inline void tagMasksAvx2(const char* block, bool onlyE,
+                                                         std::uint32_t& opens,
+                                                         std::uint32_t& stops) {
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block));
+    const __m256i next =
+        _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(block + 1)),
+                         _mm256_set1_epi8(static_cast<char>(0xDF)));
+    __m256i letter = _mm256_cmpeq_epi8(next, _mm256_set1_epi8('E'));
+    if (!onlyE) {
+        letter = _mm256_or_si256(
+            _mm256_or_si256(letter, _mm256_cmpeq_epi8(next, _mm256_set1_epi8('Q'))),
+            _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(next, _mm256_set1_epi8('B')),
+                                            _mm256_cmpeq_epi8(next, _mm256_set1_epi8('M'))),
+                            _mm256_cmpeq_epi8(next, _mm256_set1_epi8('C'))));
+    }
+    const __m256i stop =
+        _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('\n')),
+                                        _mm256_cmpeq_epi8(v, _mm256_set1_epi8('\r'))),
+                        _mm256_cmpeq_epi8(v, _mm256_set1_epi8(26)));
+    const __m256i wanted = _mm256_and_si256(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('<')), letter);
+    opens = static_cast<std::uint32_t>(_mm256_movemask_epi8(wanted));
+    stops = static_cast<std::uint32_t>(_mm256_movemask_epi8(stop));
+}
+
 template <typename Visit>
 __attribute__((target("avx2"))) const char* visitOpensAvx2(const char* p, const char* end,
                                                            Visit& visit, const bool& onlyE) {
-    const __m256i open = _mm256_set1_epi8('<'), lf = _mm256_set1_epi8('\n'),
-                  cr = _mm256_set1_epi8('\r'), ctrlZ = _mm256_set1_epi8(26),
-                  toUpper = _mm256_set1_epi8(static_cast<char>(0xDF)), e = _mm256_set1_epi8('E'),
-                  q = _mm256_set1_epi8('Q'), b = _mm256_set1_epi8('B'), m = _mm256_set1_epi8('M'),
-                  c = _mm256_set1_epi8('C');
-    for (; end - p > 32; p += 32) {
-        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-        const __m256i next =
-            _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 1)), toUpper);
-        __m256i letter = _mm256_cmpeq_epi8(next, e);
-        if (!onlyE) {
-            letter = _mm256_or_si256(_mm256_or_si256(letter, _mm256_cmpeq_epi8(next, q)),
-                                     _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(next, b),
-                                                                     _mm256_cmpeq_epi8(next, m)),
-                                                     _mm256_cmpeq_epi8(next, c)));
+    // Sixty-four bytes a round, their masks joined: fewer branches for each line.
+    for (; end - p > 64; p += 64) {
+        std::uint32_t opensLow, stopsLow, opensHigh, stopsHigh;
+        tagMasksAvx2(p, onlyE, opensLow, stopsLow);
+        tagMasksAvx2(p + 32, onlyE, opensHigh, stopsHigh);
+        std::uint64_t opens = opensLow | std::uint64_t{opensHigh} << 32;
+        const std::uint64_t stops = stopsLow | std::uint64_t{stopsHigh} << 32;
+        if (stops != 0) {
+            opens &= (std::uint64_t{1} << std::countr_zero(stops)) - 1;  // those before it
         }
-        const __m256i stop =
-            _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(v, lf), _mm256_cmpeq_epi8(v, cr)),
-                            _mm256_cmpeq_epi8(v, ctrlZ));
-        const __m256i wanted = _mm256_and_si256(_mm256_cmpeq_epi8(v, open), letter);
+        for (; opens != 0; opens &= opens - 1) {
+            if (!visit(p + std::countr_zero(opens))) {
+                return nullptr;
+            }
+        }
+        if (stops != 0) {
+            return p + std::countr_zero(stops);
+        }
+    }
+    for (; end - p > 32; p += 32) {
+        std::uint32_t opens, stops;
+        tagMasksAvx2(p, onlyE, opens, stops);
         bool stopped;
-        const char* const at =
-            visitOpens(p, static_cast<std::uint32_t>(_mm256_movemask_epi8(wanted)),
-                       static_cast<std::uint32_t>(_mm256_movemask_epi8(stop)), visit, stopped);
+        const char* const at = visitOpens(p, opens, stops, visit, stopped);
         if (stopped) {
             return at;
         }
@@ -282,11 +317,82 @@ __attribute__((target("avx2"))) const char* visitOpensAvx2(const char* p, const 
     return visitOpensByBytes(p, end, visit, onlyE);
 }
 #endif
+
+#ifdef TARNWICK_AVX512
+template <typename Visit>
+__attribute__((target("avx512bw"))) const char* visitOpensAvx512(const char* p, const char* end,
+                                                                 Visit& visit, const bool& onlyE) {
+    const __m512i open = _mm512_set1_epi8('<'), lf = _mm512_set1_epi8('\n'),
+                  cr = _mm512_set1_epi8('\r'), ctrlZ = _mm512_set1_epi8(26),
+                  toUpper = _mm512_set1_epi8(static_cast<char>(0xDF)), e = _mm512_set1_epi8('E'),
+                  q = _mm512_set1_epi8('Q'), b = _mm512_set1_epi8('B'), m = _mm512_set1_epi8('M'),
+                  c = _mm512_set1_epi8('C');
+    for (; end - p > 64; p += 64) {
+        const __m512i v = _mm512_loadu_si512(p);
+        const __m512i next = _mm512_and_si512(_mm512_loadu_si512(p + 1), toUpper);
+        __mmask64 letter = _mm512_cmpeq_epi8_mask(next, e);
+        if (!onlyE) {
+            letter |= _mm512_cmpeq_epi8_mask(next, q) | _mm512_cmpeq_epi8_mask(next, b) |
+                      _mm512_cmpeq_epi8_mask(next, m) | _mm512_cmpeq_epi8_mask(next, c);
+        }
+        const std::uint64_t stops = _mm512_cmpeq_epi8_mask(v, lf) | _mm512_cmpeq_epi8_mask(v, cr) |
+                                    _mm512_cmpeq_epi8_mask(v, ctrlZ);
+        std::uint64_t opens = _mm512_mask_cmpeq_epi8_mask(letter, v, open);
+        if (stops != 0) {
+            opens &= (std::uint64_t{1} << std::countr_zero(stops)) - 1;  // those before it
+        }
+        for (; opens != 0; opens &= opens - 1) {
+            if (!visit(p + std::countr_zero(opens))) {
+                return nullptr;
+            }
+        }
+        if (stops != 0) {
+            return p + std::countr_zero(stops);
+        }
+    }
+    return visitOpensByBytes(p, end, visit, onlyE);
+}
+#endif
+#ifdef TARNWICK_AVX2
+// The 32-byte blocks of forEachPlainLine: calls lineFeed(at) for each LF before the first CR
+// that is not followed by LF and the first Ctrl-Z; returns where the blocks end, or nullptr
+// when such a byte was found.
+template <typename LineFeed>
+__attribute__((target("avx2"))) const char* plainLinesAvx2(const char* p, const char* end,
+                                                           LineFeed& lineFeed) {
+    const __m256i lf = _mm256_set1_epi8('\n'), cr = _mm256_set1_epi8('\r'),
+                  ctrlZ = _mm256_set1_epi8(26);
+    for (; end - p > 32; p += 32) {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+        const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 1));
+        const __m256i irregular = _mm256_or_si256(
+            _mm256_andnot_si256(_mm256_cmpeq_epi8(next, lf), _mm256_cmpeq_epi8(v, cr)),
+            _mm256_cmpeq_epi8(v, ctrlZ));
+        auto feeds = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, lf)));
+        const auto stops = static_cast<std::uint32_t>(_mm256_movemask_epi8(irregular));
+        if (stops != 0) {
+            feeds &= (std::uint32_t{1} << std::countr_zero(stops)) - 1;
+        }
+        for (; feeds != 0; feeds &= feeds - 1) {
+            lineFeed(p + std::countr_zero(feeds));
+        }
+        if (stops != 0) {
+            return nullptr;
+        }
+    }
+    return p;
+}
+#endif
 }  // namespace detail
 
 template <typename Visit>
 const char* forEachTagOpenBeforeLineEnd(const char* begin, const char* end, Visit&& visit,
                                         const bool& onlyE) {
+#ifdef TARNWICK_AVX512
+    if (kHasAvx512) {
+        return detail::visitOpensAvx512(begin, end, visit, onlyE);
+    }
+#endif
 #ifdef TARNWICK_AVX2
     if (kHasAvx2) {
         return detail::visitOpensAvx2(begin, end, visit, onlyE);
@@ -322,6 +428,36 @@ const char* forEachTagOpenBeforeLineEnd(const char* begin, const char* end, Visi
     }
 #endif
     return detail::visitOpensByBytes(p, end, visit, onlyE);
+}
+
+// Calls visit(lineBegin, lineEnd), in order, for the plain lines at the start of [begin, end):
+// lines ended by LF or CR LF within the range (the line end not included) that hold no other CR
+// and no Ctrl-Z (26). Returns where the first line that is not such begins, or end. A CR at
+// the very end of the range, whose next byte is not at hand, is not taken as a line end.
+template <typename Visit>
+const char* forEachPlainLine(const char* begin, const char* end, Visit&& visit) {
+    const char* line = begin;  // where the current line begins
+    const char* p = begin;     // the bytes before p are scanned
+    auto lineFeed = [&](const char* at) {
+        visit(line, at != line && at[-1] == '\r' ? at - 1 : at);
+        line = at + 1;
+    };
+#ifdef TARNWICK_AVX2
+    if (kHasAvx2) {
+        p = detail::plainLinesAvx2(begin, end, lineFeed);
+        if (p == nullptr) {
+            return line;
+        }
+    }
+#endif
+    for (; p != end; ++p) {
+        if (*p == '\n') {
+            lineFeed(p);
+        } else if (*p == 26 || (*p == '\r' && (p + 1 == end || p[1] != '\n'))) {
+            return line;
+        }
+    }
+    return line;
 }
 
 }  // namespace tarnwick::scan

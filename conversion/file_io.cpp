@@ -9,7 +9,10 @@
 #include "conversion/log_formats.h"
 
 #ifdef _WIN32
+#include <io.h>
 #include <windows.h>
+#else
+#include <unistd.h>
 #endif
 
 namespace tarnwick {
@@ -129,8 +132,28 @@ std::int64_t countListLinesIn(std::string_view bytes) {
     return scan::countLineBreaks(bytes.data(), bytes.data() + bytes.size()) + (endsInBreak ? 0 : 1);
 }
 
+namespace {
+// An existing regular file opened for writing in place; none when there is no such file or it
+// cannot be opened so (openFile then tells why).
+FileHandle openInPlace(const std::filesystem::path& path) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) {
+        return nullptr;
+    }
+#ifdef _WIN32
+    return FileHandle(_wfopen(path.c_str(), L"r+b"));
+#else
+    return FileHandle(std::fopen(path.c_str(), "r+b"));
+#endif
+}
+}  // namespace
+
 OutputFile::OutputFile(const std::filesystem::path& path)
-    : path_(path), file_(openFile(path, "wb")), buffer_(new char[kBufferSize]) {
+    : path_(path), file_(openInPlace(path)), buffer_(new char[kBufferSize + kMaxInPlace]) {
+    inPlace_ = file_ != nullptr;
+    if (!inPlace_) {
+        file_ = openFile(path, "wb");
+    }
     std::setvbuf(file_.get(), nullptr, _IONBF, 0);  // buffer_ is the only buffer
 }
 
@@ -144,6 +167,14 @@ void OutputFile::writeBeyondBuffer(std::string_view bytes) {
     used_ = bytes.size();
 }
 
+void OutputFile::commitBeyondBuffer(std::size_t size) {
+    // The buffer is written first, and the new bytes begin it again.
+    const std::size_t at = used_;
+    flush();
+    std::memmove(buffer_.get(), buffer_.get() + at, size);
+    used_ = size;
+}
+
 void OutputFile::flush() {
     writeThrough(std::string_view(buffer_.get(), used_));
     used_ = 0;
@@ -154,13 +185,33 @@ void OutputFile::writeThrough(std::string_view bytes) {
         return;
     }
     errno = 0;
-    if (std::fwrite(bytes.data(), 1, bytes.size(), file_.get()) != bytes.size()) {
-        throwFileError(utf8FromPath(path_), errno != 0 ? errno : EIO);
+    const std::size_t done = std::fwrite(bytes.data(), 1, bytes.size(), file_.get());
+    written_ += done;
+    if (done != bytes.size()) {
+        const int error = errno != 0 ? errno : EIO;
+        cutToWritten();  // what was there before goes, as it would have from an emptied file
+        throwFileError(utf8FromPath(path_), error);
     }
+}
+
+int OutputFile::cutToWritten() {
+    if (!inPlace_) {
+        return 0;
+    }
+    errno = 0;
+#ifdef _WIN32
+    const int result = _chsize_s(_fileno(file_.get()), static_cast<long long>(written_));
+#else
+    const int result = ftruncate(fileno(file_.get()), static_cast<off_t>(written_));
+#endif
+    return result == 0 ? 0 : (errno != 0 ? errno : EIO);
 }
 
 void OutputFile::close() {
     flush();
+    if (const int error = cutToWritten()) {
+        throwFileError(utf8FromPath(path_), error);
+    }
     errno = 0;
     if (std::fclose(file_.release()) != 0) {
         throwFileError(utf8FromPath(path_), errno != 0 ? errno : EIO);

@@ -49,6 +49,11 @@ std::int64_t countListLinesIn(std::string_view bytes);
 
 // A file written from the start (created or replaced), buffered; every failure is thrown as a
 // file error naming the file. What was written before a failure stays in the file.
+//
+// A regular file that exists already is written over in place and then cut to the bytes
+// written, instead of being emptied first: the blocks that it holds on disk are then used
+// again, rather than freed and found anew (on some systems freeing them waits for the disk,
+// and a file emptied and written again is written out at once when it is closed).
 class OutputFile {
   public:
     explicit OutputFile(const std::filesystem::path& path);
@@ -67,6 +72,18 @@ class OutputFile {
             writeBeyondBuffer(bytes);
         }
     }
+    // For a caller that makes its bytes in place: room for up to kMaxInPlace bytes after those
+    // written, valid until the next call of the file; commit(n) then writes the first n of them,
+    // as write() would.
+    static constexpr std::size_t kMaxInPlace = 256;
+    char* room() { return buffer_.get() + used_; }
+    void commit(std::size_t size) {
+        if (size <= kBufferSize - used_) {
+            used_ += size;
+        } else {
+            commitBeyondBuffer(size);
+        }
+    }
     // Flushes and closes; throws when the data cannot be written.
     void close();
 
@@ -74,12 +91,18 @@ class OutputFile {
     static constexpr std::size_t kBufferSize = std::size_t{1} << 16;
 
     void writeBeyondBuffer(std::string_view bytes);
+    void commitBeyondBuffer(std::size_t size);
     void flush();
     void writeThrough(std::string_view bytes);
+    // Cuts a file written in place to the bytes written; the error number, 0 when it could.
+    int cutToWritten();
 
     std::filesystem::path path_;
+    bool inPlace_ = false;
     FileHandle file_;
-    std::unique_ptr<char[]> buffer_;  // not zeroed: only the bytes written are used
+    std::uint64_t written_ = 0;       // bytes handed to the file
+    std::unique_ptr<char[]> buffer_;  // not zeroed: only the bytes written are used; with room
+                                      // for kMaxInPlace bytes beyond kBufferSize
     std::size_t used_ = 0;
 };
 

@@ -22,11 +22,12 @@ LineReader::LineReader(const std::filesystem::path& path, std::size_t chunkSize)
     : path_(path),
       file_(openFile(path, "rb")),
       chunkSize_(std::max<std::size_t>(chunkSize, 1)),
-      buffer_(new char[2 * chunkSize_]),
-      spare_(new char[2 * chunkSize_]),
+      buffers_(4 * chunkSize_),
+      buffer_(buffers_.data()),
+      spare_(buffers_.data() + 2 * chunkSize_),
       ahead_(std::make_unique<ReadAhead>(file_.get())) {
-    data_ = buffer_.get();
-    ahead_->start(spare_.get() + chunkSize_, chunkSize_);
+    data_ = buffer_;
+    ahead_->start(spare_ + chunkSize_, chunkSize_);
 }
 
 LineReader::LineReader(std::string_view bytes) : data_(bytes.data()), end_(bytes.size()) {}
@@ -46,11 +47,11 @@ bool LineReader::fill() {
     }
     const char* const kept = data_ + pos_;  // the bytes not yet taken
     const std::size_t keep = end_ - pos_;
-    char* const fresh = spare_.get() + chunkSize_;
+    char* const fresh = spare_ + chunkSize_;
     if (keep <= chunkSize_) {
         std::memcpy(fresh - keep, kept, keep);
         std::swap(buffer_, spare_);
-        data_ = buffer_.get() + chunkSize_ - keep;
+        data_ = buffer_ + chunkSize_ - keep;
     } else {
         // Part of a line longer than a chunk: gathered in long_, where it may already stand.
         if (kept != long_.get() || keep + read.bytes > longCapacity_) {
@@ -66,7 +67,7 @@ bool LineReader::fill() {
     }
     pos_ = 0;
     end_ = keep + read.bytes;
-    ahead_->start(spare_.get() + chunkSize_, chunkSize_);
+    ahead_->start(spare_ + chunkSize_, chunkSize_);
     return true;
 }
 

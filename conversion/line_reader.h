@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "conversion/file_io.h"
+#include "conversion/large_buffer.h"
 #include "conversion/read_ahead.h"
 
 namespace tarnwick {
@@ -23,7 +24,8 @@ namespace tarnwick {
 // when a line is longer than a chunk, while the next chunk is read ahead on a second thread.
 class LineReader {
   public:
-    static constexpr std::size_t kChunkSize = 1 << 18;
+    // Four chunks fill one huge page (LargeBuffer), and a file is handed over a chunk at a time.
+    static constexpr std::size_t kChunkSize = 1 << 19;
 
     // Reads the file; throws a file error naming it when it cannot be opened or read.
     explicit LineReader(const std::filesystem::path& path, std::size_t chunkSize = kChunkSize);
@@ -56,13 +58,14 @@ class LineReader {
 
     std::filesystem::path path_;
     FileHandle file_;
-    // Two buffers of two chunks each (not zeroed: only bytes read are looked at): a chunk is
-    // read into the second half of spare_ while the caller works in buffer_; the bytes not yet
-    // taken go in front of it, and the two change places. A line longer than a chunk is
-    // gathered in long_, which doubles when full.
+    // Two buffers of two chunks each, in one piece of memory (not zeroed: only bytes read are
+    // looked at): a chunk is read into the second half of spare_ while the caller works in
+    // buffer_; the bytes not yet taken go in front of it, and the two change places. A line
+    // longer than a chunk is gathered in long_, which doubles when full.
     std::size_t chunkSize_ = 0;
-    std::unique_ptr<char[]> buffer_;
-    std::unique_ptr<char[]> spare_;
+    LargeBuffer buffers_;
+    char* buffer_ = nullptr;
+    char* spare_ = nullptr;
     std::unique_ptr<char[]> long_;
     std::size_t longCapacity_ = 0;
     std::unique_ptr<ReadAhead> ahead_;  // reads into spare_; ends before the buffers and file go

@@ -29,14 +29,16 @@ constexpr char kCtrlZ = 26;
 // the bytes at hand; any other record is read line by line.
 template <typename Output>
 void convertRecords(LineReader& adif, Output& log, ProgressGuard& progress) {
+    static_assert(AdifRecord::kMaxLogLine + 2 <= OutputFile::kMaxInPlace);
     AdifRecord record;
     std::int64_t linesRead = 0;
-    char logLine[AdifRecord::kMaxLogLine + 2];
+    // The LOG line is made in place at log.room().
     auto writeLine = [&](std::size_t length) {
+        char* const logLine = log.room();
         logLine[length++] = '\r';
         logLine[length++] = '\n';
         progress.step(linesRead);
-        log.write(std::string_view(logLine, length));
+        log.commit(length);
     };
     do {
         const std::string_view bytes = adif.buffered();
@@ -47,7 +49,7 @@ void convertRecords(LineReader& adif, Output& log, ProgressGuard& progress) {
         // loop below: a Ctrl-Z at the start of the next line ends the file.
         while (taken != bytes.size() && bytes[taken] != kCtrlZ &&
                (lineLength =
-                    AdifRecord::takeOneLineRecord(bytes.substr(taken), logLine, logLength)) != 0) {
+                    record.takeOneLineRecord(bytes.substr(taken), log.room(), logLength)) != 0) {
             taken += lineLength;
             ++linesRead;
             writeLine(logLength);
@@ -65,7 +67,7 @@ void convertRecords(LineReader& adif, Output& log, ProgressGuard& progress) {
             complete = record.addLine(line) || adif.atEnd();
         }
         if (!record.empty()) {
-            writeLine(record.writeLogLine(logLine));
+            writeLine(record.writeLogLine(log.room()));
         }
     } while (!adif.atEnd());
 }
@@ -77,7 +79,9 @@ void prepareDisplay(ProgressGuard& display, std::int64_t lineCount) {
 // The LOG file's bytes, gathered in memory.
 struct StringOutput {
     std::string bytes;
-    void write(std::string_view more) { bytes += more; }
+    char line[OutputFile::kMaxInPlace];
+    char* room() { return line; }
+    void commit(std::size_t size) { bytes.append(line, size); }
 };
 }  // namespace
 

@@ -1,18 +1,10 @@
 #include "conversion/log_formats.h"
 
 #include <algorithm>
-#include <array>
-#include <cerrno>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
-#include <memory>
-#include <system_error>
-#include <utility>
 
 #include "conversion/byte_scan.h"
-#include "conversion/file_error.h"
-#include "conversion/file_io.h"
 
 namespace tarnwick {
 
@@ -182,34 +174,6 @@ std::size_t txtFileEndCut(std::uintmax_t size, std::string_view tail) {
         return size == 2 ? 2 : 4;  // the empty line, and the line break of a TXT line before it
     }
     return tail.ends_with("\r\n") ? 2 : 0;  // the line break after the last TXT line
-}
-
-void cutTxtFileEnd(const std::filesystem::path& txtFile) {
-    const std::string name = utf8FromPath(txtFile);
-    std::string tail(4, '\0');  // the last bytes of the file, at most four
-    std::uintmax_t size = 0;
-    {
-        const FileHandle file = openFile(txtFile, "rb");
-        std::error_code error;
-        size = std::filesystem::file_size(txtFile, error);
-        if (error) {
-            throwFileError(name, error.value());
-        }
-        tail.resize(std::min<std::uintmax_t>(size, tail.size()));
-        errno = 0;
-        if (std::fseek(file.get(), -static_cast<long>(tail.size()), SEEK_END) != 0 ||
-            std::fread(tail.data(), 1, tail.size(), file.get()) != tail.size()) {
-            throwFileError(name, errno != 0 ? errno : EIO);
-        }
-    }
-    const std::size_t cut = txtFileEndCut(size, tail);
-    if (cut != 0) {
-        std::error_code error;
-        std::filesystem::resize_file(txtFile, size - cut, error);
-        if (error) {
-            throwFileError(name, error.value());
-        }
-    }
 }
 
 }  // namespace tarnwick

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -38,10 +37,8 @@ std::size_t writeTxtLine(std::string_view logLine, char* out);
 // "0.TXT" ... "Z.TXT".
 std::string txtFileName(char initial);
 
-// How many bytes the end of a TXT file written by the split loses: from its size and its last
+// How many bytes the end of a TXT file made by the split loses: from its size and its last
 // bytes (at most four), the line break after its last TXT line and the empty line after that.
 std::size_t txtFileEndCut(std::uintmax_t size, std::string_view tail);
-// Cuts those line breaks at the end of a closed TXT file; throws a file error when it cannot.
-void cutTxtFileEnd(const std::filesystem::path& txtFile);
 
 }  // namespace tarnwick

@@ -1,96 +1,111 @@
 #include "conversion/txt_line_store.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
 
-#ifdef __linux__
-#include <sys/mman.h>
-#endif
+#include "conversion/large_buffer.h"
 
 namespace tarnwick {
 
 namespace {
-// The first slab is small, for the many small LOG files: below the size from which memory
-// allocators map fresh pages for each allocation (128 kB), it is served from memory already
-// in use. The later ones are large.
+// An initial's first block is small, for the many small LOG files; each next one is twice the
+// size of the one before, up to a size that a pass writes in one go.
+constexpr std::size_t kFirstBlockSize = 2048;
+constexpr std::size_t kLargestBlockSize = std::size_t{1} << 17;
+
+// The first slab is small: below the size from which memory allocators map fresh pages for
+// each allocation (128 kB), it is served from memory already in use. The later ones are large.
 constexpr std::size_t kFirstSlabSize = 60 * 2048;
 constexpr std::size_t kSlabSize = std::size_t{1} << 23;
-constexpr std::size_t kHugePage = std::size_t{1} << 21;
-
-// Asks the system to back a slab with huge pages where it allows (Linux): filling it then
-// costs a few page faults instead of one per 4 kB (a page fault costs tens of microseconds on
-// some virtual machines).
-void adviseHugePages([[maybe_unused]] void* slab, [[maybe_unused]] std::size_t size) {
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-    madvise(slab, size, MADV_HUGEPAGE);  // a hint only
-#endif
-}
 }  // namespace
 
-void TxtLineStore::add(std::size_t initial, std::int64_t lineNumber, std::string_view logLine) {
-    std::vector<Block>& chain = blocks_[initial];
-    if (chain.empty() || kBlockSize - chain.back().used < kMaxRecord) {
-        chain.push_back({newBlock(), 0});
+// The memory of the blocks, handed out in order from slabs that live as long as the store
+// (not zeroed: only the bytes written are read).
+class TxtLineStore::Slabs {
+  public:
+    char* take(std::size_t size) {
+        if (static_cast<std::size_t>(end_ - next_) < size) {
+            newSlab(size);
+        }
+        char* const block = next_;
+        next_ += size;
+        return block;
     }
-    Block& block = chain.back();
-    unsigned char* p = block.data + block.used;
+
+  private:
+    void newSlab(std::size_t atLeast) {
+        if (!first_ && atLeast <= kFirstSlabSize) {
+            first_.reset(new char[kFirstSlabSize]);
+            next_ = first_.get();
+            end_ = next_ + kFirstSlabSize;
+            return;
+        }
+        slabs_.emplace_back(std::max(kSlabSize, atLeast));
+        next_ = slabs_.back().data();
+        end_ = next_ + slabs_.back().size();
+    }
+
+    std::unique_ptr<char[]> first_;
+    std::vector<LargeBuffer> slabs_;
+    char* next_ = nullptr;
+    char* end_ = nullptr;
+};
+
+TxtLineStore::TxtLineStore(bool keepLineNumbers)
+    : slabs_(std::make_unique<Slabs>()), keepLineNumbers_(keepLineNumbers) {}
+
+TxtLineStore::~TxtLineStore() = default;
+
+void TxtLineStore::grow(Chain& chain) {
+    if (!chain.blocks.empty()) {
+        chain.blocks.back().size = static_cast<std::size_t>(chain.next - chain.blocks.back().data);
+    }
+    chain.blockSize =
+        chain.blockSize == 0 ? kFirstBlockSize : std::min(2 * chain.blockSize, kLargestBlockSize);
+    char* const block = slabs_->take(chain.blockSize);
+    chain.blocks.push_back({block, 0});
+    chain.next = block;
+    chain.limit = block + chain.blockSize;
+}
+
+void TxtLineStore::noteLineNumber(std::size_t initial, std::int64_t lineNumber) {
+    Chain& chain = lineNumbers_[initial];
+    if (static_cast<std::size_t>(chain.limit - chain.next) < kRoom) {
+        grow(chain);
+    }
+    char* p = chain.next;
     for (auto growth = static_cast<std::uint64_t>(lineNumber - lastLineNumber_[initial]);;) {
         const auto low = static_cast<unsigned char>(growth & 0x7Fu);
         growth >>= 7;
-        *p++ = growth != 0 ? (low | 0x80u) : low;
+        *p++ = static_cast<char>(growth != 0 ? (low | 0x80u) : low);
         if (growth == 0) {
             break;
         }
     }
-    lastLineNumber_[initial] = lineNumber;
-    char txt[kMaxTxtLine];
-    const std::size_t length = writeTxtLine(logLine, txt);
-    const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
-    bool usual = length > kCallColumn && txt[0] == ' ' && txt[5] == '-' && txt[8] == '-' &&
-                 txt[11] == ' ' && std::string_view(txt + 15, 2) == "  " &&
-                 std::string_view(txt + 20, 2) == "  ";
-    for (std::size_t column : kDateDigits) {
-        usual = usual && isDigit(txt[column]);
-    }
-    if (usual) {
-        const std::size_t callLength = length - kCallColumn;
-        *p++ = static_cast<unsigned char>(callLength | kUsualLayout);
-        for (std::size_t i = 0; i < 8; i += 2) {
-            *p++ = static_cast<unsigned char>((txt[kDateDigits[i]] - '0') << 4 |
-                                              (txt[kDateDigits[i + 1]] - '0'));
-        }
-        std::memcpy(p, txt + 12, 3);
-        std::memcpy(p + 3, txt + 17, 3);
-        std::memcpy(p + 6, txt + kCallColumn, callLength);
-        p += 6 + callLength;
-    } else {
-        *p++ = static_cast<unsigned char>(length);
-        std::memcpy(p, txt, length);
-        p += length;
-    }
-    block.used = p - block.data;
+    chain.next = p;
 }
 
-unsigned char* TxtLineStore::newBlock() {
-    if (slabNext_ == slabEnd_) {
-        if (slabs_.empty()) {
-            slabs_.push_back(std::unique_ptr<unsigned char[]>(new unsigned char[kFirstSlabSize]));
-            slabNext_ = slabs_.back().get();
-            slabEnd_ = slabNext_ + kFirstSlabSize;
-        } else {
-            // Room to start at a huge-page boundary.
-            slabs_.push_back(
-                std::unique_ptr<unsigned char[]>(new unsigned char[kSlabSize + kHugePage]));
-            const auto start = reinterpret_cast<std::uintptr_t>(slabs_.back().get());
-            slabNext_ = slabs_.back().get() + ((kHugePage - start % kHugePage) % kHugePage);
-            slabEnd_ = slabNext_ + kSlabSize;
-            adviseHugePages(slabNext_, kSlabSize);
-        }
+std::uint64_t TxtLineStore::size(std::size_t initial) const {
+    std::uint64_t size = 0;
+    forEachPiece(initial, [&](std::string_view piece) { size += piece.size(); });
+    return size;
+}
+
+std::string TxtLineStore::tail(std::size_t initial, std::size_t count) const {
+    std::string tail;
+    const Chain& chain = chains_[initial];
+    // The last blocks, from the end, until `count` bytes are gathered.
+    for (std::size_t i = chain.blocks.size(); i > 0 && tail.size() < count; --i) {
+        const Block& block = chain.blocks[i - 1];
+        const std::size_t size = i == chain.blocks.size()
+                                     ? static_cast<std::size_t>(chain.next - block.data)
+                                     : block.size;
+        const std::size_t take = std::min(size, count - tail.size());
+        tail.insert(0, block.data + size - take, take);
     }
-    unsigned char* block = slabNext_;
-    slabNext_ += kBlockSize;
-    return block;
+    return tail;
 }
 
 }  // namespace tarnwick

@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "conversion/file_error.h"
 #include "reference_formats.h"
-#include "tests/support/temp_dir.h"
-#include "tests/support/thrown.h"
 
 namespace tarnwick {
 namespace {
@@ -148,7 +148,7 @@ TEST(LogFormats, TxtFileNames) {
     EXPECT_EQ(kInitials.size(), 36u);
 }
 
-TEST(LogFormats, CutTxtFileEnd) {
+TEST(LogFormats, TxtFileEndCut) {
     const std::pair<std::string, std::string> cases[] = {
         {"", ""},
         {"\r\n", ""},
@@ -159,18 +159,12 @@ TEST(LogFormats, CutTxtFileEnd) {
         {"A1B\r\nA2C\r\n", "A1B\r\nA2C"},
         {"A1B", "A1B"},
     };
-    test::TempDir dir;
     for (const auto& [before, after] : cases) {
-        test::writeBytes(dir / "A.TXT", before);
-        cutTxtFileEnd(dir / "A.TXT");
-        EXPECT_EQ(test::readBytes(dir / "A.TXT"), after);
+        const std::string_view tail = std::string_view(before).substr(
+            before.size() - std::min<std::size_t>(before.size(), 4));
+        EXPECT_EQ(before.substr(0, before.size() - txtFileEndCut(before.size(), tail)), after)
+            << before;
     }
-}
-
-TEST(LogFormats, CutTxtFileEndOfMissingFileNamesIt) {
-    test::TempDir dir;
-    EXPECT_EQ(test::thrownMessage([&] { cutTxtFileEnd(dir / "Q.TXT"); }),
-              fileErrorMessage((dir / "Q.TXT").string(), ENOENT));
 }
 
 TEST(FileError, NamesFileAndReason) {

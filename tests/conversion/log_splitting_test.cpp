@@ -96,6 +96,32 @@ TEST(LogSplitting, RandomLogsMatchPassByPassSplit) {
     }
 }
 
+// A LOG file of some megabytes: the TXT lines of the busiest initials fill many blocks of memory,
+// the reads of the file end in the middle of lines, and a few lines are not plain.
+TEST(LogSplitting, LargeLogMatchesPassByPassSplit) {
+    std::mt19937 random(20260101);
+    const std::string initials = "SSSSSOOOODDDUUKKWGE0Z9";
+    std::string log;
+    for (int i = 0; i < 150000; ++i) {
+        const int kind = std::uniform_int_distribution<int>(0, 999)(random);
+        if (kind == 0) {
+            log += kLines[random() % 3] + "\r";  // a lone CR
+        } else if (kind == 1) {
+            log +=
+                " 2010-01-01  20  SSB  .A1\x1a"
+                "ABC\r\n";  // Ctrl-Z inside a line
+            continue;
+        } else if (kind == 2) {
+            log += kLines[12] + "\n";  // longer than 65 columns
+            continue;
+        }
+        log += " 20" + std::to_string(10 + random() % 10) + "-01-0" +
+               std::to_string(random() % 10) + "  20  FT8  ." +
+               initials[random() % initials.size()] + std::string(random() % 5, 'Q') + "1ABC\r\n";
+    }
+    expectSameAsReference(log);
+}
+
 TEST(LogSplitting, FilesAndProgressOfASmallLog) {
     test::TempDir dir;
     writeBytes(dir / "SP.LOG",
@@ -104,6 +130,7 @@ TEST(LogSplitting, FilesAndProgressOfASmallLog) {
                " 2010-01-02  40   CW  .Q2DEF\r\n");
     writeBytes(dir / "sp.adi", "1\r\n2\r\n3\r\n4\r\n5");
     writeBytes(dir / "Q.TXT", "an older Q.TXT, replaced");
+    writeBytes(dir / "A.TXT", "an older A.TXT, longer than the one that replaces it");
     std::vector<std::string> calls;
     const SplitResult result = splitLogFile((dir / "SP.LOG").string(), (dir / "sp.adi").string(),
                                             dir.path(), test::recordingProgress(calls));
