@@ -18,13 +18,6 @@ namespace fs = std::filesystem;
 using namespace tarnwick::test;
 
 int main() {
-    // Taken by sigwait below rather than ending the program, so that the destructors run.
-    sigset_t stop;
-    sigemptyset(&stop);
-    sigaddset(&stop, SIGTERM);
-    sigaddset(&stop, SIGINT);
-    pthread_sigmask(SIG_BLOCK, &stop, nullptr);
-
     TempDir dir;
     TestAccount account;
     if (!account.error().empty()) {
@@ -37,8 +30,8 @@ int main() {
     const TestCertificates certs = makeTestCertificates(dir.path() / "certs");
     VsftpdServer ftpes(dir.path() / "ftpes", certs.selfSignedCert, certs.selfSignedKey, false);
     SshdServer sshd(dir.path() / "sshd", account, "");
-    for (const TestDaemon* server : {static_cast<const TestDaemon*>(&ftpes),
-                                     static_cast<const TestDaemon*>(&sshd)}) {
+    for (const TestDaemon* server :
+         {static_cast<const TestDaemon*>(&ftpes), static_cast<const TestDaemon*>(&sshd)}) {
         if (!server->error().empty()) {
             std::cerr << server->error() << '\n';
             return 1;
@@ -49,6 +42,13 @@ int main() {
     }
     account.own(account.home());
 
+    // From here taken by sigwait rather than ending the program, so that the destructors stop
+    // the servers and remove the account. Blocked only now: the servers inherit the mask.
+    sigset_t stop;
+    sigemptyset(&stop);
+    sigaddset(&stop, SIGTERM);
+    sigaddset(&stop, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &stop, nullptr);
     std::cout << "FTPES " << ftpes.port() << ' ' << opensslKeyFingerprint(certs.selfSignedCert)
               << "\nSFTP " << sshd.port() << ' ' << sshd.hostKeyFingerprint() << "\nUSER "
               << account.name() << ' ' << account.password() << "\nDIR " << account.home().string()
