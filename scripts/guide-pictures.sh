@@ -15,9 +15,6 @@ source "$here/scripts/wine-prefix.sh"
 prefix="$(mktemp -d "$(wine_temp_root)/tarnwick-pictures.XXXXXX")"
 trap 'WINEPREFIX="$prefix" "$wineserver" -k 2>/dev/null || true; rm -rf "$prefix"' EXIT
 wine_prefix "$prefix"
-windows_path() {  # this machine's path as Wine names it (drive Z: is the root folder)
-    echo "Z:${1//\//\\}"
-}
 xvfb-run -a -s "-screen 0 1024x768x24" "$wine" "$build_dir/bin/help_screenshots.exe" \
     "$(windows_path "$images")" "$(windows_path "$extra")" 'C:\Krótkofalarstwo\Logi'
 "$wineserver" -w

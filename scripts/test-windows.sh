@@ -85,18 +85,27 @@ qttest_count() {
     n="$(sed -n "s/^Totals: .*\b\([0-9][0-9]*\) $1\b.*/\1/p" <<<"$2" | tail -n 1)"
     echo "${n:-0}"
 }
+# A suite that hangs (a modal window nobody answers) is ended and counted as failed.
+suite_limit=600
 passed=0 skipped=0 failed=0 executables=0 broken=()
 while read -r kind exe; do
     [ -n "$exe" ] || continue
     executables=$((executables + 1))
     if [ "$kind" = qttest ]; then
-        output="$(QT_QPA_PLATFORM=offscreen "$wine" "$exe" 2>&1)" && status=0 || status=$?
+        # Wine passes no QT_* variable on to Windows programs, and a QtTest program there writes
+        # its report to the debugger rather than to a pipe: the platform is named on the command
+        # line, the report goes into a file.
+        report="$work/qttest.txt"
+        rm -f "$report"
+        timeout "$suite_limit" "$wine" "$exe" -platform offscreen -o "$(windows_path "$report"),txt" \
+            >"$work/qttest.err" 2>&1 && status=0 || status=$?
+        output="$(cat "$report" "$work/qttest.err" 2>/dev/null || true)"
         passed=$((passed + $(qttest_count passed "$output")))
         skipped=$((skipped + $(qttest_count skipped "$output")))
         failed=$((failed + $(qttest_count failed "$output")))
     else
-        output="$("$wine" "$exe" --gtest_brief=1 --gtest_filter="$gtest_filter" 2>&1)" &&
-            status=0 || status=$?
+        output="$(timeout "$suite_limit" "$wine" "$exe" --gtest_brief=1 \
+            --gtest_filter="$gtest_filter" 2>&1)" && status=0 || status=$?
         passed=$((passed + $(gtest_count PASSED "$output")))
         skipped=$((skipped + $(gtest_count SKIPPED "$output")))
         failed=$((failed + $(gtest_failures "$output")))
@@ -151,8 +160,7 @@ same_bytes() {
     return $ok
 }
 check cli-linux run_cli linux "$work/linux/" "$linux_build/bin/tarnwick-cli"
-# Under Wine, drive Z: is this machine's root folder.
-check cli-windows run_cli windows "Z:${work//\//\\}\\windows\\" "$wine" "$bin/tarnwick-cli.exe"
+check cli-windows run_cli windows "$(windows_path "$work/windows/")" "$wine" "$bin/tarnwick-cli.exe"
 check cli-same-bytes same_bytes
 kill "$ftp_pid" 2>/dev/null || true
 
@@ -167,7 +175,7 @@ secure_upload() {  # SCHEME PORT FINGERPRINT
         cd "$work/windows"
         TARNWICK_FTP_PASSWORD="$(fact USER 2)" "$wine" "$bin/tarnwick-cli.exe" upload \
             --host "$1://127.0.0.1:$2" --fingerprint "$3" --user "$(fact USER 1)" \
-            --remote-dir "$1" --local-dir "Z:${work//\//\\}\\windows\\"
+            --remote-dir "$1" --local-dir "$(windows_path "$work/windows/")"
     ) >"$work/$1.out" 2>&1 || { cat "$work/$1.out"; return 1; }
     local ok=0 file
     for file in "$work/linux"/*.TXT; do

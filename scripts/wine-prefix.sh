@@ -28,3 +28,8 @@ wine_prefix() {
     unset DISPLAY WAYLAND_DISPLAY
     "$wine" wineboot --init >/dev/null 2>&1
 }
+
+# This machine's path as Windows programs under Wine name it: drive Z: is the root folder.
+windows_path() {
+    echo "Z:${1//\//\\}"
+}

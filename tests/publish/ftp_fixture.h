@@ -39,7 +39,7 @@ class FtpFixture : public testing::Test {
     std::filesystem::path root() const { return dir_.path() / "root"; }
     std::filesystem::path remoteDir() const { return root() / "logs"; }
     std::filesystem::path local() const { return dir_.path() / "local"; }
-    std::string localPrefix() const { return local().string() + "/"; }
+    std::string localPrefix() const { return (local() / "").string(); }  // with the separator
 
     // Writes the 36 TXT files, each with its own content (file `emptyName` with none).
     void writeTxtFiles(const std::string& emptyName = "") {
