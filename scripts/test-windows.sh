@@ -2,12 +2,13 @@
 # Cross-builds the whole program and its tests for Windows with MinGW-w64 (build-windows/, or
 # the folder given as the first argument), against Qt and libcurl built once per machine by
 # scripts/windows-deps.sh (scripts/build-windows.sh), and tries it under Wine in a Polish prefix:
-#   - every Windows test executable, whole (GoogleTest suites and the QtTest window suites on
-#     the offscreen platform); the FTP test servers they ask for are started on this side by
-#     the relay of tests/support/ftp_server_relay.py;
+#   - every Windows test executable, whole (GoogleTest suites, and the QtTest window suites on
+#     Qt's windows platform and a virtual screen); the FTP test servers they ask for are
+#     started on this side by the relay of tests/support/ftp_server_relay.py;
 #   - tarnwick-cli.exe on a generated log: log, split and upload to the FTP test server, its
 #     bytes compared with those of the Linux build (build/, or $TARNWICK_LINUX_BUILD);
-#   - Tarnwick.exe from a portable folder under Xvfb, until its main window is mapped and its
+#   - tarnwick-cli.exe's upload over FTP with TLS and SFTP to vsftpd and sshd started here;
+#   - Tarnwick.exe from a portable folder, until its main window is mapped and its
 #     Tarnwick.ini written beside it.
 # The last line sums it all up.
 set -euo pipefail
@@ -29,11 +30,11 @@ source "$here/scripts/wine-prefix.sh"
 # the script.
 work="$(mktemp -d "$(wine_temp_root)/tarnwick-wine.XXXXXX")"
 prefix="$work/prefix"
-relay_pid="" ftp_pid="" secure_pid=""
+relay_pid="" ftp_pid="" secure_pid="" xvfb_pid=""
 cleanup() {
     WINEPREFIX="$prefix" "$wineserver" -k 2>/dev/null || true
     local pid
-    for pid in $relay_pid $ftp_pid $secure_pid; do
+    for pid in $relay_pid $ftp_pid $secure_pid $xvfb_pid; do
         kill "$pid" 2>/dev/null || true
     done
     # The secure servers remove their test account as they end.
@@ -42,6 +43,19 @@ cleanup() {
 }
 trap cleanup EXIT
 wine_prefix "$prefix"
+
+# A virtual screen for the whole run: the window suites and Tarnwick.exe show their windows on
+# Qt's windows platform, drawn by Wine, as on Windows (Qt's offscreen platform on Windows finds
+# no fonts). Xvfb picks a free display and names it once it is ready.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+xvfb_pid=$!
+for _ in $(seq 100); do
+    [ ! -s "$work/display" ] || break
+    sleep 0.1
+done
+[ -s "$work/display" ] || { echo "Xvfb did not start" >&2; exit 1; }
+"$wineserver" -w
+export DISPLAY=":$(cat "$work/display")"
 
 # start_server OUTPUT_FILE COMMAND...: starts a server that prints "READY <port>" once it
 # listens; prints its port (its process id in server_pid).
@@ -92,12 +106,11 @@ while read -r kind exe; do
     [ -n "$exe" ] || continue
     executables=$((executables + 1))
     if [ "$kind" = qttest ]; then
-        # Wine passes no QT_* variable on to Windows programs, and a QtTest program there writes
-        # its report to the debugger rather than to a pipe: the platform is named on the command
-        # line, the report goes into a file.
+        # A QtTest program on Windows writes its report to the debugger rather than to a pipe:
+        # the report goes into a file.
         report="$work/qttest.txt"
         rm -f "$report"
-        timeout "$suite_limit" "$wine" "$exe" -platform offscreen -o "$(windows_path "$report"),txt" \
+        timeout "$suite_limit" "$wine" "$exe" -o "$(windows_path "$report"),txt" \
             >"$work/qttest.err" 2>&1 && status=0 || status=$?
         output="$(cat "$report" "$work/qttest.err" 2>/dev/null || true)"
         passed=$((passed + $(qttest_count passed "$output")))
@@ -200,17 +213,18 @@ portable="$work/Tarnwick"
 mkdir -p "$portable"
 cp "$bin/Tarnwick.exe" "$bin/tarnwick-cli.exe" "$bin/Tarnwick.chm" "$bin/qtbase_pl.qm" "$portable/"
 window_shown() {
-    xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
-        "$1" "$2" >/dev/null 2>&1 &
-        for _ in $(seq 120); do
-            if xwininfo -root -tree | grep -qF "\"  Tarnwick ver. $5" && [ -e "$3" ]; then
-                "$4" -k
-                exit 0
-            fi
-            sleep 0.5
-        done
-        "$4" -k
-        exit 1' _ "$wine" "$portable/Tarnwick.exe" "$portable/Tarnwick.ini" "$wineserver" "$version"
+    "$wine" "$portable/Tarnwick.exe" >/dev/null 2>&1 &
+    local shown=1
+    for _ in $(seq 120); do
+        if xwininfo -root -tree | grep -qF "\"  Tarnwick ver. $version" &&
+            [ -e "$portable/Tarnwick.ini" ]; then
+            shown=0
+            break
+        fi
+        sleep 0.5
+    done
+    "$wineserver" -k
+    return $shown
 }
 check Tarnwick.exe window_shown
 
