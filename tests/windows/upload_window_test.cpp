@@ -217,8 +217,9 @@ class UploadWindowTest : public QObject {
     // "FTP.log" holds it in Windows-1250.
     void settingsReachTheServerAsTheirBytes() {
 #ifdef _WIN32
-        QSKIP("the test FTP server runs on the build machine, which names the folder by other "
-              "bytes than Wine's Windows-1250 name of it");
+        QSKIP(
+            "the test FTP server runs on the build machine, which names the folder by other "
+            "bytes than Wine's Windows-1250 name of it");
 #endif
         const std::string lodz1250 = "\xA3\xF3\x64\x9F";
         TempDir remote;
