@@ -54,7 +54,8 @@ for _ in $(seq 100); do
     sleep 0.1
 done
 [ -s "$work/display" ] || { echo "Xvfb did not start" >&2; exit 1; }
-"$wineserver" -w
+# Wine's desktop process, started without a screen, is ended; the next program starts it anew.
+"$wineserver" -k
 export DISPLAY=":$(cat "$work/display")"
 
 # start_server OUTPUT_FILE COMMAND...: starts a server that prints "READY <port>" once it
