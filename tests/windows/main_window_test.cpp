@@ -289,6 +289,8 @@ class MainWindowTest : public QObject {
         QFETCH(QStringList, names);
         QFETCH(bool, taken);
         TempDir folder;
+        // The folder is left before it is removed: Windows removes no current folder.
+        const auto leave = qScopeGuard([this] { QDir::setCurrent(startDir_); });
         QList<QUrl> urls;
         for (const QString& name : names) {
             if (name != QStringLiteral("none.adi")) {
