@@ -3,7 +3,9 @@
 ; Installs into Program Files for every user and records the folder in the registry
 ; (HKLM\Software\Tarnwick, InstallDir): a program started from that folder keeps Tarnwick.ini in
 ; %APPDATA%\Tarnwick, which the uninstaller leaves in place. Silent with /S.
-Unicode true
+; A 64-bit installer for the 64-bit program: it runs where the program runs, and Wine's 64-bit
+; loader runs it too.
+Target amd64-unicode
 ManifestDPIAware true
 RequestExecutionLevel admin
 SetCompressor /SOLID lzma
