@@ -221,11 +221,11 @@ namespace detail {
 // Visits the wanted "<" before the first line end of one block, in order; `stopped` tells
 // whether the scan ends in this block (nullptr then: visit returned false; else where the line
 // end is).
-template <typename Visit>
-TARNWICK_ALWAYS_INLINE const char* visitOpens(const char* p, std::uint32_t opens,
-                                              std::uint32_t stops, Visit& visit, bool& stopped) {
+template <typename Mask, typename Visit>
+TARNWICK_ALWAYS_INLINE const char* visitOpens(const char* p, Mask opens, Mask stops, Visit& visit,
+                                              bool& stopped) {
     if (stops != 0) {
-        opens &= (std::uint32_t{1} << std::countr_zero(stops)) - 1;  // those before it
+        opens &= (Mask{1} << std::countr_zero(stops)) - 1;  // those before it
     }
     for (; opens != 0; opens &= opens - 1) {
         if (!visit(p + std::countr_zero(opens))) {
@@ -291,18 +291,12 @@ __attribute__((target("avx2"))) const char* visitOpensAvx2(const char* p, const 
         std::uint32_t opensLow, stopsLow, opensHigh, stopsHigh;
         tagMasksAvx2(p, onlyE, opensLow, stopsLow);
         tagMasksAvx2(p + 32, onlyE, opensHigh, stopsHigh);
-        std::uint64_t opens = opensLow | std::uint64_t{opensHigh} << 32;
+        const std::uint64_t opens = opensLow | std::uint64_t{opensHigh} << 32;
         const std::uint64_t stops = stopsLow | std::uint64_t{stopsHigh} << 32;
-        if (stops != 0) {
-            opens &= (std::uint64_t{1} << std::countr_zero(stops)) - 1;  // those before it
-        }
-        for (; opens != 0; opens &= opens - 1) {
-            if (!visit(p + std::countr_zero(opens))) {
-                return nullptr;
-            }
-        }
-        if (stops != 0) {
-            return p + std::countr_zero(stops);
+        bool stopped;
+        const char* const at = visitOpens(p, opens, stops, visit, stopped);
+        if (stopped) {
+            return at;
         }
     }
     for (; end - p > 32; p += 32) {
@@ -337,17 +331,11 @@ __attribute__((target("avx512bw"))) const char* visitOpensAvx512(const char* p, 
         }
         const std::uint64_t stops = _mm512_cmpeq_epi8_mask(v, lf) | _mm512_cmpeq_epi8_mask(v, cr) |
                                     _mm512_cmpeq_epi8_mask(v, ctrlZ);
-        std::uint64_t opens = _mm512_mask_cmpeq_epi8_mask(letter, v, open);
-        if (stops != 0) {
-            opens &= (std::uint64_t{1} << std::countr_zero(stops)) - 1;  // those before it
-        }
-        for (; opens != 0; opens &= opens - 1) {
-            if (!visit(p + std::countr_zero(opens))) {
-                return nullptr;
-            }
-        }
-        if (stops != 0) {
-            return p + std::countr_zero(stops);
+        const std::uint64_t opens = _mm512_mask_cmpeq_epi8_mask(letter, v, open);
+        bool stopped;
+        const char* const at = visitOpens(p, opens, stops, visit, stopped);
+        if (stopped) {
+            return at;
         }
     }
     return visitOpensByBytes(p, end, visit, onlyE);
