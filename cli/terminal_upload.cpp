@@ -11,7 +11,6 @@
 #include "publish/user_files.h"
 
 #ifdef _WIN32
-#include <io.h>
 #include <windows.h>
 #else
 #include <termios.h>
@@ -77,7 +76,9 @@ std::string askOnTerminal(const char* prompt, bool echo) {
 
 bool stdinIsTerminal() {
 #ifdef _WIN32
-    return _isatty(_fileno(stdin)) != 0;
+    // A console, not just any character device: _isatty() also says yes for NUL.
+    DWORD mode = 0;
+    return GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) != 0;
 #else
     return isatty(STDIN_FILENO) != 0;
 #endif

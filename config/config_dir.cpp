@@ -4,6 +4,10 @@
 #include <system_error>
 #include <utility>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 #include "config/configuration.h"
 #include "config/executable_dir.h"
 #include "config/install_dirs.h"
@@ -26,17 +30,25 @@ std::string environment(const char* name) {
 PlacesInput runningInput() {
     return {
         .executableDir = executableDir(),
+#ifdef _WIN32
+        .installBinDir = recordedInstallDir(),
+#else
         .installBinDir = kInstallBinDir,
+#endif
         .installDocDir = kInstallDocDir,
         .xdgConfigHome = environment("XDG_CONFIG_HOME"),
         .home = environment("HOME"),
+        .appData = environment("APPDATA"),
     };
 }
 
-#ifndef _WIN32
-// Both folders compared after links and dots are resolved; a path that cannot be resolved is
-// compared as written.
+// Both folders compared after links and dots are resolved (on Windows the same folder also in
+// other case or by its short name); a path that cannot be resolved is compared as written.
 bool sameFolder(const fs::path& a, const fs::path& b) {
+    std::error_code error;
+    if (fs::equivalent(a, b, error)) {
+        return true;
+    }
     const auto resolved = [](const fs::path& path) {
         std::error_code error;
         fs::path canonical = fs::weakly_canonical(path, error);
@@ -44,6 +56,8 @@ bool sameFolder(const fs::path& a, const fs::path& b) {
     };
     return resolved(a) == resolved(b);
 }
+
+#ifndef _WIN32
 
 fs::path userConfigDir(const PlacesInput& input) {
     const fs::path xdg = input.xdgConfigHome;
@@ -59,18 +73,40 @@ fs::path userConfigDir(const PlacesInput& input) {
 }  // namespace
 
 ProgramPlaces programPlaces(const PlacesInput& input) {
-#ifdef _WIN32
-    // A Windows program keeps both beside its executable wherever it was installed.
-    return {input.executableDir, input.executableDir};
-#else
-    if (!sameFolder(input.executableDir, input.installBinDir)) {
+    if (input.installBinDir.empty() || !sameFolder(input.executableDir, input.installBinDir)) {
         return {input.executableDir, input.executableDir};
     }
     std::error_code error;
     const bool iniBeside = fs::is_regular_file(configFilePath(input.executableDir), error);
+#ifdef _WIN32
+    // Without %APPDATA% it stays beside the program: the start-up check reports the failure.
+    const fs::path userDir =
+        input.appData.empty() ? input.executableDir : fs::path(input.appData) / "Tarnwick";
+    return {iniBeside ? input.executableDir : userDir, input.executableDir};
+#else
     return {iniBeside ? input.executableDir : userConfigDir(input), input.installDocDir};
 #endif
 }
+
+#ifdef _WIN32
+fs::path recordedInstallDir(const wchar_t* key) {
+    for (HKEY root : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE}) {
+        DWORD size = 0;
+        if (RegGetValueW(root, key, L"InstallDir", RRF_RT_REG_SZ, nullptr, nullptr, &size) !=
+                ERROR_SUCCESS ||
+            size < sizeof(wchar_t)) {
+            continue;
+        }
+        std::wstring value(size / sizeof(wchar_t), L'\0');
+        if (RegGetValueW(root, key, L"InstallDir", RRF_RT_REG_SZ, nullptr, value.data(), &size) ==
+            ERROR_SUCCESS) {
+            value.resize(size / sizeof(wchar_t) - 1);  // without the ending null
+            return value;
+        }
+    }
+    return {};
+}
+#endif
 
 fs::path configDir() {
     const fs::path& dir = configDirOverride();

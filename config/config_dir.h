@@ -14,10 +14,12 @@ struct ProgramPlaces {
 // What decides those places, given whole so that the rule can be checked for any case.
 struct PlacesInput {
     std::filesystem::path executableDir;
-    std::filesystem::path installBinDir;  // where the install puts the programs
+    std::filesystem::path installBinDir;  // where the install puts the programs (Windows: the
+                                          // folder the installer recorded, empty when none)
     std::filesystem::path installDocDir;  // where the install puts the documentation
     std::string xdgConfigHome;            // empty when unset
     std::string home;                     // empty when unset
+    std::string appData;                  // %APPDATA% (Windows), empty when unset
 };
 
 // The one rule, for the window program and tarnwick-cli alike. A program anywhere but in the
@@ -25,8 +27,19 @@ struct PlacesInput {
 // executable. An installed program, whose folder a user cannot write, keeps "Tarnwick.ini" in
 // $XDG_CONFIG_HOME/tarnwick (an absolute XDG_CONFIG_HOME only, else ~/.config/tarnwick) unless
 // a Tarnwick.ini already stands beside it, and its help in the installed documentation folder.
-// On Windows both stay beside the executable wherever it is.
+// On Windows the help stays beside the executable; a program in the folder the installer
+// recorded keeps "Tarnwick.ini" in %APPDATA%\Tarnwick unless one already stands beside it, and
+// a program anywhere else (the portable folder) beside itself.
 ProgramPlaces programPlaces(const PlacesInput& input);
+
+#ifdef _WIN32
+// The registry key, under HKEY_CURRENT_USER or else HKEY_LOCAL_MACHINE, whose value
+// "InstallDir" the installer writes: the folder it put the programs in.
+inline constexpr const wchar_t* kInstallRegistryKey = L"Software\\Tarnwick";
+
+// The folder recorded under `key` (as kInstallRegistryKey), empty when there is none.
+std::filesystem::path recordedInstallDir(const wchar_t* key = kInstallRegistryKey);
+#endif
 
 // The folder that holds "Tarnwick.ini" for this run (programPlaces() on the running
 // executable and the environment, whatever the current directory is); the folder is made when

@@ -15,6 +15,7 @@ namespace tarnwick::gui {
 constexpr int kGuideWidth = 640;
 constexpr int kGuideHeight = 560;
 
+#ifndef Q_OS_WIN
 namespace {
 // The association files of the freedesktop desktops, most important first.
 QStringList associationFiles() {
@@ -56,6 +57,7 @@ bool namesApplication(const QString& file, const QStringList& types) {
     return false;
 }
 }  // namespace
+#endif
 
 QString helpFolder() {
     return QString::fromStdString(helpDir().string());

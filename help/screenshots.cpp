@@ -1,19 +1,26 @@
 // Takes the guide's pictures from the program's own windows, Polish Qt texts loaded, into the
-// folder given (help/images when the guide is refreshed), plus two pictures for checking the
-// keyboard menus and the guide window by eye. Run it on an X display, e.g.
+// folder given (help/images when the guide is refreshed), plus pictures for checking the
+// keyboard menus and (not on Windows, where the guide is Tarnwick.chm) the guide window by eye.
+// Run it on an X display in the Polish locale, e.g. (one line)
 //
-//   xvfb-run -s "-screen 0 800x600x24" build/bin/help_screenshots help/images /tmp/extra
+//   LC_ALL=pl_PL.UTF-8 xvfb-run -s "-screen 0 800x600x24" build/bin/help_screenshots
+//       help/images /tmp/extra [SAMPLE_DIR]
 //
-// The windows hold made-up sample data of a temporary folder; nothing of the user's is read.
+// or the Windows build under Wine, as Windows users see the windows: scripts/guide-pictures.sh.
+// The windows hold made-up sample data: a log in SAMPLE_DIR (made when missing; a folder with a
+// name such as a user's log folder has, so that the pictures look as a user sees them), else in
+// a temporary folder. Nothing of the user's is read.
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 #include <cstdio>
 
 #include "config/config_dir.h"
@@ -47,8 +54,8 @@ bool saveWindow(const QWidget& window, const QString& file) {
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
     std::setvbuf(stdout, nullptr, _IONBF, 0);
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: help_screenshots GUIDE_IMAGES_DIR EXTRA_DIR\n");
+    if (argc != 3 && argc != 4) {
+        std::fprintf(stderr, "usage: help_screenshots GUIDE_IMAGES_DIR EXTRA_DIR [SAMPLE_DIR]\n");
         return 2;
     }
     const QDir images(QDir(QString::fromLocal8Bit(argv[1])).absolutePath());
@@ -57,9 +64,11 @@ int main(int argc, char** argv) {
     tarnwick::test::TempDir work;
     QDir::setCurrent(tarnwick::test::qstr(work.path()));
     tarnwick::setConfigDir(work.path());
-    const std::string logs = (work / "logi").string() + "/";
-    std::filesystem::create_directory(work / "logi");
-    tarnwick::test::writeBytes(work / "logi" / "sp9xyz.adi", tarnwick::test::kSampleAdif);
+    const std::filesystem::path sampleDir =
+        argc == 4 ? std::filesystem::path(argv[3]) : work / "logi";
+    std::filesystem::create_directories(sampleDir);
+    const std::string logs = (sampleDir / "").string();
+    tarnwick::test::writeBytes(sampleDir / "sp9xyz.adi", tarnwick::test::kSampleAdif);
     tarnwick::test::writeConfiguration({"ftp.sp9xyz.pl", "", "", "", "/public_html/log/", "", "",
                                         "", logs, "", "", "", logs + "sp9xyz.adi", "", "", ""});
     bool ok = true;
@@ -70,7 +79,12 @@ int main(int argc, char** argv) {
         tarnwick::test::ModalWatcher watcher;
         watcher.answerFileDialog([&](QFileDialog& dialog) {
             dialog.setDirectory(QString::fromStdString(logs));
-            dialog.resize(640, 360);
+            dialog.resize(720, 360);
+            // Every column as wide as its texts: the size, type and date in full.
+            QTest::qWait(300);
+            for (QTreeView* view : dialog.findChildren<QTreeView*>()) {
+                view->header()->resizeSections(QHeaderView::ResizeToContents);
+            }
             ok = saveWindow(dialog, images.filePath("wybor_adif.png")) && ok;
             tarnwick::test::chooseFile(dialog, QString::fromStdString(logs + "sp9xyz.adi"));
         });
@@ -107,6 +121,8 @@ int main(int argc, char** argv) {
     ok = saveWindow(*FormFTP, images.filePath("wysylka.png")) && ok;
     FormFTP->hide();
 
+#ifndef _WIN32
+    // On Windows the guide is Tarnwick.chm, which the system's viewer shows.
     tarnwick::test::trigger(form, "Opis");
     if (auto* guide = form.findChild<THelpWindow*>()) {
         ok = saveWindow(*guide, extra.filePath("pomoc.png")) && ok;
@@ -114,6 +130,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the guide is not beside this program\n");
         ok = false;
     }
+#endif
     tarnwick::gui::destroyWindows();
     return ok ? 0 : 1;
 }

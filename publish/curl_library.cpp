@@ -3,28 +3,28 @@
 #include <stdexcept>
 #include <string>
 
-#ifdef _WIN32
-#include <windows.h>
-#else
+#ifndef _WIN32
 #include <dlfcn.h>
 #endif
 
 namespace tarnwick {
 
+#ifdef _WIN32
+namespace {
+
+CurlLibrary linkedCurlLibrary() {
+    CurlLibrary library;
+#define TARNWICK_CURL_LINK(name) library.name = &::curl_##name;
+    TARNWICK_CURL_FUNCTIONS(TARNWICK_CURL_LINK)
+#undef TARNWICK_CURL_LINK
+    return library;
+}
+
+}  // namespace
+#else
 namespace {
 
 // The system's loader: open a library, find a symbol, say why the last call failed.
-#ifdef _WIN32
-void* openLibrary(const char* file) {
-    return reinterpret_cast<void*>(::LoadLibraryA(file));
-}
-void* findSymbol(void* library, const char* name) {
-    return reinterpret_cast<void*>(::GetProcAddress(static_cast<HMODULE>(library), name));
-}
-std::string loaderError() {
-    return "Windows error " + std::to_string(::GetLastError());
-}
-#else
 void* openLibrary(const char* file) {
     return ::dlopen(file, RTLD_NOW | RTLD_LOCAL);
 }
@@ -35,7 +35,6 @@ std::string loaderError() {
     const char* text = ::dlerror();
     return text != nullptr ? text : "unknown reason";
 }
-#endif
 
 std::runtime_error loadError(const char* file, const std::string& reason) {
     return std::runtime_error(std::string("The FTP upload needs libcurl (") + file +
@@ -60,11 +59,16 @@ CurlLibrary loadCurlLibrary(const char* file) {
 #undef TARNWICK_CURL_LOOKUP
     return library;
 }
+#endif
 
 const CurlLibrary& curlLibrary() {
     // An initialisation that throws is tried again on the next call.
     static const CurlLibrary library = [] {
+#ifdef _WIN32
+        const CurlLibrary loaded = linkedCurlLibrary();
+#else
         const CurlLibrary loaded = loadCurlLibrary(kCurlLibraryFile);
+#endif
         const CURLcode code = loaded.global_init(CURL_GLOBAL_DEFAULT);
         if (code != CURLE_OK) {
             throw std::runtime_error(loaded.easy_strerror(code));

@@ -22,29 +22,28 @@ namespace tarnwick {
     X(multi_remove_handle)         \
     X(multi_cleanup)
 
-// libcurl, loaded while the program runs rather than linked: only a program that uploads pays
-// for loading it and the thirty-odd TLS, Kerberos and LDAP libraries it pulls in. Each member
-// is the libcurl function of that name without its "curl_" prefix.
+// libcurl's functions. On Linux libcurl is loaded while the program runs rather than linked:
+// only a program that uploads pays for loading it and the thirty-odd TLS, Kerberos and LDAP
+// libraries it pulls in. On Windows it is linked into the executables, which need no DLL
+// beside them. Each member is the libcurl function of that name without its "curl_" prefix.
 struct CurlLibrary {
 #define TARNWICK_CURL_MEMBER(name) decltype(&::curl_##name) name = nullptr;
     TARNWICK_CURL_FUNCTIONS(TARNWICK_CURL_MEMBER)
 #undef TARNWICK_CURL_MEMBER
 };
 
+#ifndef _WIN32
 // The file that holds libcurl's current interface.
-#ifdef _WIN32
-inline constexpr const char* kCurlLibraryFile = "libcurl-4.dll";
-#else
 inline constexpr const char* kCurlLibraryFile = "libcurl.so.4";
-#endif
 
 // Loads `file` and looks up every function of CurlLibrary in it. Throws std::runtime_error,
 // naming the file and what failed, when it cannot be loaded or lacks one of the functions.
 CurlLibrary loadCurlLibrary(const char* file);
+#endif
 
-// kCurlLibraryFile loaded and initialised (curl_global_init) on the first call, kept for the
-// rest of the run. Throws as loadCurlLibrary, or with libcurl's text when it fails to
-// initialise; a later call tries again.
+// libcurl (on Linux kCurlLibraryFile, loaded) initialised (curl_global_init) on the first
+// call, kept for the rest of the run. Throws as loadCurlLibrary, or with libcurl's text when it
+// fails to initialise; a later call tries again.
 const CurlLibrary& curlLibrary();
 
 }  // namespace tarnwick

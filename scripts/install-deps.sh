@@ -19,6 +19,7 @@ packages=(
     librsvg2-bin help2man dpkg-dev file lintian desktop-file-utils appstream  # the package
     qt6-translations-l10n  # Qt's own texts (file dialogs, buttons) in Polish
     g++-mingw-w64-x86-64-posix wine64 wine locales  # the Windows build and its tests under Wine
+    fonts-wine fp-utils nsis zip x11-utils  # the Windows program under Wine, its guide, packages
 )
 
 missing=()

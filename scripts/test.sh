@@ -39,5 +39,5 @@ fi
 cd "$here/build"
 QT_QPA_PLATFORM=offscreen ctest --output-on-failure --timeout 600 -j "$(nproc)"
 
-# The Qt-free core and its tests built for Windows with MinGW-w64 and run under Wine.
+# The whole program and its tests built for Windows with MinGW-w64 and tried under Wine.
 "$here/scripts/test-windows.sh"

@@ -43,6 +43,7 @@ TEST(Program, ExitCodesAndStreams) {
               "Try: tarnwick-cli log --help\n");
 }
 
+#ifndef _WIN32  // on Windows libcurl is linked into the program
 // The dynamic loader lists what the program needs to start; the upload loads libcurl itself.
 TEST(Program, StartsWithoutLibcurl) {
     const ProcessResult libraries =
@@ -50,6 +51,7 @@ TEST(Program, StartsWithoutLibcurl) {
     EXPECT_NE(libraries.out.find("libc.so"), std::string::npos) << libraries.out;
     EXPECT_EQ(libraries.out.find("libcurl"), std::string::npos) << libraries.out;
 }
+#endif
 
 class ProgramUpload : public test::UploadFixture {
   protected:
@@ -60,6 +62,9 @@ class ProgramUpload : public test::UploadFixture {
 };
 
 TEST_F(ProgramUpload, PasswordAskedOnTerminal) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the tests have no console to type on under Windows";
+#endif
     startServer();
     writeTxtFiles();
     const test::TerminalRun run = test::runOnTerminal(TARNWICK_CLI, uploadArgs(), withoutPassword(),

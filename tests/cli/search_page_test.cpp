@@ -59,7 +59,8 @@ TEST(SearchPage, FolderThatCannotTakeThePage) {
     const std::string missing = (dir / "missing").string();
     const test::ProcessResult r = runCli({"search-page", missing});
     EXPECT_EQ(r.exitCode, 2);
-    EXPECT_EQ(r.err, "Unable to write to " + missing + "/szukaj.html\n");
+    EXPECT_EQ(r.err, "Unable to write to " +
+                         (std::filesystem::path(missing) / "szukaj.html").string() + "\n");
     EXPECT_EQ(r.out, "");
 }
 

@@ -2,7 +2,6 @@
 // the test's folder.
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -15,6 +14,7 @@
 #include "tests/cli/run_cli.h"
 #include "tests/cli/upload_fixture.h"
 #include "tests/support/config_folder.h"
+#include "tests/support/environment.h"
 
 namespace tarnwick {
 namespace {
@@ -38,9 +38,9 @@ class CliUpload : public test::UploadFixture {
   protected:
     void SetUp() override {
         FtpFixture::SetUp();
-        ::setenv("TARNWICK_FTP_PASSWORD", "secret", 1);
+        test::setEnvironmentVariable("TARNWICK_FTP_PASSWORD", "secret");
     }
-    void TearDown() override { ::unsetenv("TARNWICK_FTP_PASSWORD"); }
+    void TearDown() override { test::unsetEnvironmentVariable("TARNWICK_FTP_PASSWORD"); }
     test::ConfigFolder config_;
 
     // Slot `slot` of the configuration file: this server, its "/logs", the ADIF file and the
@@ -169,7 +169,12 @@ TEST_F(CliUpload, PublishCarriesAdifToServer) {
     EXPECT_EQ(r.exitCode, 0) << r.err;
     const auto out = lines(r.out);
     ASSERT_EQ(out.size(), 3u + 76u) << r.out;
+#ifdef _WIN32
+    // On Windows the whole path is in capitals: the same file for its file system.
+    EXPECT_TRUE(fs::equivalent(out[0], local() / "SP9XYZ.LOG")) << out[0];
+#else
     EXPECT_EQ(out[0], (local() / "SP9XYZ.LOG").string());
+#endif
     EXPECT_EQ(out[2], "Sortowanie plików zakończone !!!");
 
     EXPECT_EQ(storedNames().size(), 36u);
@@ -198,7 +203,7 @@ TEST_F(CliUpload, PublishRefusesIncompleteSlot) {
     // An empty password is a missing one: refused before the LOG file is made.
     configure(4, (local() / "sp.adi").string(), local().string());
     writeBytes(local() / "sp.adi", "<EOH>\r\n<CALL:5>DL1AB <EOR>\r\n");
-    ::setenv("TARNWICK_FTP_PASSWORD", "", 1);
+    test::setEnvironmentVariable("TARNWICK_FTP_PASSWORD", "");
     const test::ProcessResult noPassword = runCli(publishArgs(4));
     EXPECT_EQ(noPassword.exitCode, 1);
     EXPECT_EQ(
@@ -274,6 +279,10 @@ TEST_F(CliUpload, ConfigSetRefusals) {
 // The remote directory and the user name reach the server as their bytes (here
 // Windows-1250); the log line shows the directory decoded.
 TEST_F(CliUpload, PublishSendsTheStoredBytes) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the test FTP server runs on the build machine, which names the folder by "
+                    "other bytes than Wine's Windows-1250 name of it";
+#endif
     const std::string lodz = "\xA3\xF3\x64\x9F";
     const std::string user = "\xA3ukasz";
     startServer({}, user);

@@ -14,6 +14,7 @@ namespace fs = std::filesystem;
 using test::TempDir;
 using test::writeBytes;
 
+#ifndef _WIN32  // the Windows rule: windows_config_test.cpp
 // Folders of a fake machine under one temporary root: "usr/bin" is the install's bin folder,
 // "usr/share/doc/tarnwick" its documentation folder, "build/bin" a build folder, "bin" a link
 // to "usr/bin" (merged /usr), "home" the user's home.
@@ -56,15 +57,7 @@ TEST_P(ProgramPlacesTest, DecidesConfigAndHelpFolders) {
          {"usr/bin", "usr/lib", "usr/share/doc/tarnwick", "build/bin", "opt/tw"}) {
         fs::create_directories(root / dir);
     }
-#ifdef _WIN32
-    // A Windows program keeps both beside its executable wherever it was put.
-    const std::string expectedConfigDir = c.executableDir;
-    const std::string expectedHelpDir = c.executableDir;
-#else
     fs::create_directory_symlink("usr/bin", root / "bin");
-    const std::string expectedConfigDir = c.configDir;
-    const std::string expectedHelpDir = c.helpDir;
-#endif
     const std::string besides = c.besideExecutable;
     if (besides == "file") {
         writeBytes(root / c.executableDir / "Tarnwick.ini", "");
@@ -81,15 +74,17 @@ TEST_P(ProgramPlacesTest, DecidesConfigAndHelpFolders) {
         .installDocDir = root / "usr/share/doc/tarnwick",
         .xdgConfigHome = atRoot(c.xdgConfigHome),
         .home = atRoot(c.home),
+        .appData = "",
     });
-    EXPECT_EQ(places.configDir.lexically_normal(), (root / expectedConfigDir).lexically_normal());
-    EXPECT_EQ(places.helpDir.lexically_normal(), (root / expectedHelpDir).lexically_normal());
+    EXPECT_EQ(places.configDir.lexically_normal(), (root / c.configDir).lexically_normal());
+    EXPECT_EQ(places.helpDir.lexically_normal(), (root / c.helpDir).lexically_normal());
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ProgramPlacesTest, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<PlacesCase>& info) {
                              return std::string(info.param.name);
                          });
+#endif
 
 }  // namespace
 }  // namespace tarnwick

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "config/config_dir.h"
 #include "config/configuration.h"
 #include "config/executable_dir.h"
 #include "config/ini_file.h"
@@ -101,6 +102,77 @@ TEST(WindowsConfig, ReadOnlyFileRefusedHiddenFileKeptHidden) {
     EXPECT_EQ(readBytes(path), "[Host]\r\nAdres1=new\r\n");
     EXPECT_NE(GetFileAttributesW(path.c_str()) & FILE_ATTRIBUTE_HIDDEN, 0u);
     EXPECT_EQ(test::entryNamesIn(dir.path()).size(), 1u);
+}
+
+// Where an installed and a portable program keep Tarnwick.ini. Folders under one temporary
+// root: "Program Files/Tarnwick" is where the installer put the programs, "AppData/Roaming"
+// the user's %APPDATA%.
+struct WindowsPlacesCase {
+    const char* name;
+    const char* executableDir;     // relative to the root
+    const char* recorded;          // the installer's folder, relative to the root; "" for none
+    const char* besideExecutable;  // "file" or "folder" named Tarnwick.ini, or ""
+    bool appData;                  // whether %APPDATA% is set
+    const char* configDir;         // expected, relative to the root
+};
+
+constexpr WindowsPlacesCase kWindowsPlaces[] = {
+    {"Portable", "Tarnwick-4.0.2", "Program Files/Tarnwick", "", true, "Tarnwick-4.0.2"},
+    {"NothingRecorded", "Program Files/Tarnwick", "", "", true, "Program Files/Tarnwick"},
+    {"Installed", "Program Files/Tarnwick", "Program Files/Tarnwick", "", true,
+     "AppData/Roaming/Tarnwick"},
+    {"InstalledOtherCase", "PROGRAM FILES/tarnwick", "Program Files/Tarnwick", "", true,
+     "AppData/Roaming/Tarnwick"},
+    {"InstalledIniBeside", "Program Files/Tarnwick", "Program Files/Tarnwick", "file", true,
+     "Program Files/Tarnwick"},
+    {"InstalledFolderNamedIni", "Program Files/Tarnwick", "Program Files/Tarnwick", "folder", true,
+     "AppData/Roaming/Tarnwick"},
+    {"InstalledNoAppData", "Program Files/Tarnwick", "Program Files/Tarnwick", "", false,
+     "Program Files/Tarnwick"},
+};
+
+class WindowsPlacesTest : public testing::TestWithParam<WindowsPlacesCase> {};
+
+TEST_P(WindowsPlacesTest, InstalledInAppDataPortableBeside) {
+    const WindowsPlacesCase& c = GetParam();
+    TempDir root;
+    for (const char* dir : {"Program Files/Tarnwick", "Tarnwick-4.0.2", "AppData/Roaming"}) {
+        fs::create_directories(root / dir);
+    }
+    const std::string besides = c.besideExecutable;
+    if (besides == "file") {
+        writeBytes(root / c.executableDir / "Tarnwick.ini", "");
+    } else if (besides == "folder") {
+        fs::create_directory(root / c.executableDir / "Tarnwick.ini");
+    }
+    const std::string recorded = c.recorded;
+    const ProgramPlaces places = programPlaces({
+        .executableDir = root / c.executableDir,
+        .installBinDir = recorded.empty() ? fs::path() : root / recorded,
+        .installDocDir = "",
+        .xdgConfigHome = "",
+        .home = "",
+        .appData = c.appData ? (root / "AppData/Roaming").string() : "",
+    });
+    EXPECT_EQ(places.configDir.lexically_normal(), (root / c.configDir).lexically_normal());
+    EXPECT_EQ(places.helpDir, root / c.executableDir);  // Tarnwick.chm beside the program
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, WindowsPlacesTest, testing::ValuesIn(kWindowsPlaces),
+                         [](const testing::TestParamInfo<WindowsPlacesCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// The folder the installer recorded, read back from the registry (a key of the test's own).
+TEST(WindowsConfig, RecordedInstallDirFromRegistry) {
+    const std::wstring key = L"Software\\Tarnwick-test-" + std::to_wstring(GetCurrentProcessId());
+    EXPECT_EQ(recordedInstallDir(key.c_str()), fs::path());
+    const std::wstring folder = L"C:\\Program Files\\Tarnwick \u0105";
+    ASSERT_EQ(RegSetKeyValueW(HKEY_CURRENT_USER, key.c_str(), L"InstallDir", REG_SZ, folder.c_str(),
+                              static_cast<DWORD>((folder.size() + 1) * sizeof(wchar_t))),
+              ERROR_SUCCESS);
+    EXPECT_EQ(recordedInstallDir(key.c_str()).wstring(), folder);
+    RegDeleteTreeW(HKEY_CURRENT_USER, key.c_str());
 }
 
 }  // namespace

@@ -1,10 +1,14 @@
 #pragma once
 
+#ifdef _WIN32
+#include <winsock2.h>
+#else
 #include <arpa/inet.h>
-#include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#endif
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -35,7 +39,7 @@ class FtpFixture : public testing::Test {
     std::filesystem::path root() const { return dir_.path() / "root"; }
     std::filesystem::path remoteDir() const { return root() / "logs"; }
     std::filesystem::path local() const { return dir_.path() / "local"; }
-    std::string localPrefix() const { return local().string() + "/"; }
+    std::string localPrefix() const { return (local() / "").string(); }  // with the separator
 
     // Writes the 36 TXT files, each with its own content (file `emptyName` with none).
     void writeTxtFiles(const std::string& emptyName = "") {
@@ -66,14 +70,26 @@ class FtpFixture : public testing::Test {
 
 // A port on 127.0.0.1 on which nothing listens (one the system just gave out and took back).
 inline int closedPort() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+#ifdef _WIN32
+    WSADATA data;
+    ::WSAStartup(MAKEWORD(2, 2), &data);
+    using Length = int;
+#else
+    using Length = socklen_t;
+#endif
+    const auto fd = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
+    Length length = sizeof address;
     ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
     ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+#ifdef _WIN32
+    ::closesocket(fd);
+    ::WSACleanup();
+#else
     ::close(fd);
+#endif
     return ntohs(address.sin_port);
 }
 

@@ -1,17 +1,10 @@
 #include "tests/support/ftp_test_server.h"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <stdexcept>
 
-extern char** environ;
+#include "tests/support/ftp_server_output.h"
 
 namespace tarnwick::test {
 
@@ -23,42 +16,17 @@ constexpr const char* kCommand = "CMD ";
 }  // namespace
 
 FtpTestServer::FtpTestServer(FtpServerOptions options) {
-    std::vector<std::string> args = {TARNWICK_TEST_PYTHON,
-                                     TARNWICK_FTP_SERVER_SCRIPT,
-                                     "--root",
-                                     options.root.string(),
-                                     "--user",
-                                     options.user,
-                                     "--password",
-                                     options.password,
-                                     "--port",
-                                     std::to_string(options.port)};
+    std::vector<std::string> args = {
+        "--root",     options.root.string(), "--user", options.user,
+        "--password", options.password,      "--port", std::to_string(options.port)};
     for (const std::string& fault : options.faults) {
         args.push_back("--fault");
         args.push_back(fault);
     }
-    std::vector<char*> argv;
-    for (std::string& arg : args) {
-        argv.push_back(arg.data());
-    }
-    argv.push_back(nullptr);
-
-    int pipeFds[2];
-    if (::pipe2(pipeFds, O_CLOEXEC) != 0) {
-        error_ = std::string("pipe: ") + std::strerror(errno);
-        return;
-    }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
-    const int spawned = ::posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(pipeFds[1]);
-    output_ = pipeFds[0];
-    if (spawned != 0) {
-        pid_ = -1;
-        error_ = std::string("cannot start ") + argv[0] + ": " + std::strerror(spawned);
+    try {
+        output_ = std::make_unique<ServerOutput>(args);
+    } catch (const std::runtime_error& error) {
+        error_ = error.what();
         return;
     }
 
@@ -90,21 +58,11 @@ FtpTestServer::~FtpTestServer() {
 }
 
 void FtpTestServer::stop() {
-    if (pid_ > 0) {
-        ::kill(pid_, SIGTERM);
-        int status = 0;
-        while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
-        }
-        pid_ = -1;
-    }
-    if (output_ >= 0) {
-        ::close(output_);
-        output_ = -1;
-    }
+    output_.reset();
 }
 
 bool FtpTestServer::running() const {
-    return pid_ > 0 && port_ != 0;
+    return output_ != nullptr && port_ != 0;
 }
 
 const std::string& FtpTestServer::error() const {
@@ -116,25 +74,17 @@ int FtpTestServer::port() const {
 }
 
 bool FtpTestServer::readOutput(int timeoutMs) const {
-    if (output_ < 0) {
+    if (output_ == nullptr) {
         return false;
     }
-    pollfd fd{output_, POLLIN, 0};
     int wait = timeoutMs;
     for (;;) {
-        const int ready = ::poll(&fd, 1, wait);
-        if (ready < 0 && errno == EINTR) {
-            continue;
-        }
-        if (ready <= 0) {
+        char buffer[4096];
+        const long n = output_->read(buffer, sizeof buffer, wait);
+        if (n == 0) {
             return true;  // nothing (more) to read now
         }
-        char buffer[4096];
-        const ssize_t n = ::read(output_, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
+        if (n < 0) {
             return false;
         }
         pending_.append(buffer, static_cast<std::size_t>(n));

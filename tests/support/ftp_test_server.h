@@ -1,8 +1,7 @@
 #pragma once
 
-#include <sys/types.h>
-
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,7 +15,10 @@ struct FtpServerOptions {
     std::vector<std::string> faults;  // passed to the script as --fault values
 };
 
-// The pyftpdlib server of ftp_server.py, run by /usr/bin/python3 on 127.0.0.1 for one test.
+class ServerOutput;
+
+// The pyftpdlib server of ftp_server.py, run by /usr/bin/python3 on 127.0.0.1 for one test
+// (for a Windows test, by the relay that TARNWICK_TEST_FTP_RELAY names: ftp_server_output.h).
 class FtpTestServer {
   public:
     explicit FtpTestServer(FtpServerOptions options);  // starts the server, waits for READY
@@ -37,8 +39,7 @@ class FtpTestServer {
     bool readOutput(int timeoutMs) const;
     void stop();
 
-    pid_t pid_ = -1;
-    int output_ = -1;
+    std::unique_ptr<ServerOutput> output_;
     int port_ = 0;
     std::string error_;
     mutable std::string pending_;  // output not yet ending in a line break

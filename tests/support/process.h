@@ -23,7 +23,8 @@ struct ProcessOptions {
     std::vector<std::pair<std::string, std::optional<std::string>>> environment;
 };
 
-// Runs `program` with `args`, stdin from /dev/null, and waits for its end.
+// Runs `program` with `args`, stdin from /dev/null (NUL), and waits for its end. On Windows its
+// output is read as text, CR LF as "\n".
 ProcessResult runProcess(const std::filesystem::path& program, const std::vector<std::string>& args,
                          const ProcessOptions& options = {});
 

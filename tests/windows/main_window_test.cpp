@@ -289,6 +289,8 @@ class MainWindowTest : public QObject {
         QFETCH(QStringList, names);
         QFETCH(bool, taken);
         TempDir folder;
+        // The folder is left before it is removed: Windows removes no current folder.
+        const auto leave = qScopeGuard([this] { QDir::setCurrent(startDir_); });
         QList<QUrl> urls;
         for (const QString& name : names) {
             if (name != QStringLiteral("none.adi")) {
@@ -306,10 +308,12 @@ class MainWindowTest : public QObject {
         QCOMPARE(enter.isAccepted(), taken);
         QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(&form, &drop);
-        const QString expected = taken ? urls.first().toLocalFile() : QString();
+        const QString expected =
+            taken ? QDir::toNativeSeparators(urls.first().toLocalFile()) : QString();
         QCOMPARE(edit(form, "Edit1")->text(), expected);
         QCOMPARE(form.pickedAdifFile(), expected);
-        QCOMPARE(QDir::currentPath(), taken ? qstr(folder.path()) : startDir_);
+        QCOMPARE(QDir::currentPath(),
+                 taken ? QDir::fromNativeSeparators(qstr(folder.path())) : startDir_);
     }
 
     void splittingRefusalsAndErrors() {
@@ -344,6 +348,28 @@ class MainWindowTest : public QObject {
         QCOMPARE(FormPasek, nullptr);
     }
 
+#ifdef _WIN32
+    // Windows opens Tarnwick.chm with its own viewer, through the shell.
+    void helpOpensTheChmThroughTheShell() {
+        UrlRecorder recorder;
+        QDesktopServices::setUrlHandler(QStringLiteral("file"), &recorder, "open");
+        const fs::path folder = tarnwick::executableDir();
+        const fs::path helpFile = folder / "Tarnwick.chm";
+        fs::remove(helpFile);
+        fs::remove_all(folder / "help");
+        TFormGlowna form;
+        ModalWatcher watcher;
+
+        click(form, "Pomoc");  // no help file, no guide: nothing at all
+        QVERIFY(recorder.urls.isEmpty());
+        writeBytes(helpFile, "help");
+        trigger(form, "Opis");
+        QCOMPARE(recorder.urls, QList<QUrl>{QUrl::fromLocalFile(qstr(helpFile))});
+        QVERIFY(watcher.captions().isEmpty());
+        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+        fs::remove(helpFile);
+    }
+#else
     // Tarnwick.chm beside the executable goes to the desktop when the desktop's associations
     // name a viewer for it; otherwise the HTML guide there shows in the program's own window;
     // with neither, nothing is shown.
@@ -403,6 +429,7 @@ class MainWindowTest : public QObject {
         fs::remove(helpFile);
         fs::remove_all(folder / "help");
     }
+#endif
 
     // "&Plik" at the left and "&Pomoc" at the right end of one menu bar: Alt+P opens "&Plik",
     // the first menu with that letter; F10 and Left/Right, also inside an open menu, move

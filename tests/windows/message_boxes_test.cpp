@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -110,7 +111,7 @@ class MessageBoxesTest : public QObject {
         watcher.answerFileDialog(
             [&](QFileDialog& open) { tarnwick::test::chooseFile(open, path); });
         QCOMPARE(dialog.exec(), int(QDialog::Accepted));
-        QCOMPARE(dialog.selectedFiles(), QStringList{path});
+        QCOMPARE(dialog.selectedFiles(), QStringList{QDir::fromNativeSeparators(path)});
     }
 };
 

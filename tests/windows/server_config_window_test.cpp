@@ -1,6 +1,7 @@
 // The server configuration window: load at creation, save, the ADIF pickers, "Wyczyść" and
 // "Zamknij".
 
+#include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QListView>
@@ -118,7 +119,17 @@ class ServerConfigWindowTest : public QObject {
         QCOMPARE(watcher.boxes().first().caption, QStringLiteral("Informacja"));
         QCOMPARE(watcher.boxes().first().text, QString::fromUtf8(kConfigSaved));
         QCOMPARE(watcher.boxes().first().icon, QMessageBox::Information);
-        QCOMPARE(loadConfiguration(configDir()), typed);
+        ConfigValues saved = typed;
+#ifdef _WIN32
+        // Windows keeps typed text in its ANSI code page, here Windows-1250.
+        for (std::string& value : saved) {
+            const std::string utf8 = "Za\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87";
+            for (std::size_t at; (at = value.find(utf8)) != std::string::npos;) {
+                value.replace(at, utf8.size(), "Za\xBF\xF3\xB3\xE6");
+            }
+        }
+#endif
+        QCOMPARE(loadConfiguration(configDir()), saved);
         QVERIFY(window.isVisible());
     }
 
@@ -162,8 +173,12 @@ class ServerConfigWindowTest : public QObject {
         click(window, "ZapiszKonf");
         std::string expected = file;
         const std::string before = "\r\nKatalog1=\r\n";
-        expected.replace(expected.find(before), before.size(),
-                         "\r\nKatalog1=/\xC5\xBB\xC3\xB3\xC5\x82w\r\n");
+#ifdef _WIN32
+        const std::string zolw = "/\xAF\xF3\xB3w";  // Windows-1250, the ANSI code page here
+#else
+        const std::string zolw = "/\xC5\xBB\xC3\xB3\xC5\x82w";
+#endif
+        expected.replace(expected.find(before), before.size(), "\r\nKatalog1=" + zolw + "\r\n");
         QCOMPARE(readBytes(path), expected);
         QCOMPARE(watcher.boxes().size(), 2);
     }
@@ -239,7 +254,7 @@ class ServerConfigWindowTest : public QObject {
         watcher.answerFileDialog([&](QFileDialog& dialog) { chooseFile(dialog, file); });
         click(window, "Log1");
         QCOMPARE(boxText(window, "Katloc1File"), file);
-        QCOMPARE(boxText(window, "Katloc1"), qstr(dir.path() / "logi") + "/");
+        QCOMPARE(boxText(window, "Katloc1"), qstr(dir.path() / "logi" / ""));
         QVERIFY(fs::equivalent(fs::current_path(), dir.path() / "logi"));
 
         QStringList offeredName;
@@ -248,9 +263,9 @@ class ServerConfigWindowTest : public QObject {
             dialog.reject();
         });
         click(window, "Log2");
-        QCOMPARE(offeredName, QStringList{file});
+        QCOMPARE(offeredName, QStringList{QDir::fromNativeSeparators(file)});
         QCOMPARE(boxText(window, "Katloc2File"), file);
-        QCOMPARE(boxText(window, "Katloc2"), qstr(dir.path() / "logi") + "/");
+        QCOMPARE(boxText(window, "Katloc2"), qstr(dir.path() / "logi" / ""));
         QVERIFY(watcher.boxes().isEmpty());
     }
 

@@ -1,6 +1,7 @@
 #include "gui/startup.h"
 
 #include <QAbstractButton>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -105,7 +106,7 @@ class StartupTest : public QObject {
         const QString current = QDir::currentPath();
         QDir::setCurrent(startDir);
         QCOMPARE(edit1, qstr(folder / "sp.adi"));
-        QCOMPARE(current, qstr(folder.path()));
+        QCOMPARE(current, QDir::fromNativeSeparators(qstr(folder.path())));
     }
 
     void createsWindowsAndConfigurationFile() {
