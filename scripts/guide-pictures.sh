@@ -15,6 +15,8 @@ source "$here/scripts/wine-prefix.sh"
 prefix="$(mktemp -d "$(wine_temp_root)/tarnwick-pictures.XXXXXX")"
 trap 'WINEPREFIX="$prefix" "$wineserver" -k 2>/dev/null || true; rm -rf "$prefix"' EXIT
 wine_prefix "$prefix"
+# On a Wine desktop, which draws the windows' frames and captions as Windows does.
+wine_desktop 1024x768
 xvfb-run -a -s "-screen 0 1024x768x24" "$wine" "$build_dir/bin/help_screenshots.exe" \
     "$(windows_path "$images")" "$(windows_path "$extra")" 'C:\Krótkofalarstwo\Logi'
 "$wineserver" -w

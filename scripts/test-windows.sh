@@ -3,8 +3,8 @@
 # the folder given as the first argument), against Qt and libcurl built once per machine by
 # scripts/windows-deps.sh (scripts/build-windows.sh), and tries it under Wine in a Polish prefix:
 #   - every Windows test executable, whole (GoogleTest suites, and the QtTest window suites on
-#     Qt's windows platform and a virtual screen); the FTP test servers they ask for are
-#     started on this side by the relay of tests/support/ftp_server_relay.py;
+#     Qt's windows platform, on a Wine desktop on a virtual screen); the FTP test servers they
+#     ask for are started on this side by the relay of tests/support/ftp_server_relay.py;
 #   - tarnwick-cli.exe on a generated log: log, split and upload to the FTP test server, its
 #     bytes compared with those of the Linux build (build/, or $TARNWICK_LINUX_BUILD);
 #   - tarnwick-cli.exe's upload over FTP with TLS and SFTP to vsftpd and sshd started here;
@@ -13,7 +13,7 @@
 # The last line sums it all up.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-build_dir="${1:-$here/build-windows}"
+build_dir="$(realpath -m "${1:-$here/build-windows}")"
 linux_build="${TARNWICK_LINUX_BUILD:-$here/build}"
 "$here/scripts/build-windows.sh" "$build_dir"
 # The Linux programs the Windows ones are compared with.
@@ -54,9 +54,10 @@ for _ in $(seq 100); do
     sleep 0.1
 done
 [ -s "$work/display" ] || { echo "Xvfb did not start" >&2; exit 1; }
-# Wine's desktop process, started without a screen, is ended; the next program starts it anew.
-"$wineserver" -k
 export DISPLAY=":$(cat "$work/display")"
+# The test suites show and hide hundreds of windows: they run on one Wine desktop. (This also
+# ends Wine's desktop process, started without a screen; the next program starts it anew.)
+wine_desktop 1280x1024
 
 # start_server OUTPUT_FILE COMMAND...: starts a server that prints "READY <port>" once it
 # listens; prints its port (its process id in server_pid).
@@ -207,14 +208,16 @@ else
     skipped=$((skipped + 2))
 fi
 
-# Tarnwick.exe from a portable folder, on a virtual screen: its main window must be mapped and
-# Tarnwick.ini written beside it.
+# Tarnwick.exe from a portable folder, on a virtual screen, its window a window of the screen
+# as on Windows: its main window must be mapped and Tarnwick.ini written beside it.
+wine_desktop ""
 version="$(sed -n 's/^project(Tarnwick VERSION \([0-9.]*\).*/\1/p' "$here/CMakeLists.txt")"
 portable="$work/Tarnwick"
 mkdir -p "$portable"
 cp "$bin/Tarnwick.exe" "$bin/tarnwick-cli.exe" "$bin/Tarnwick.chm" "$bin/qtbase_pl.qm" "$portable/"
 window_shown() {
-    "$wine" "$portable/Tarnwick.exe" >/dev/null 2>&1 &
+    # (In a subshell: the shell does not report its end by wineserver -k below.)
+    ("$wine" "$portable/Tarnwick.exe" >/dev/null 2>&1 &)
     local shown=1
     for _ in $(seq 120); do
         if xwininfo -root -tree | grep -qF "\"  Tarnwick ver. $version" &&

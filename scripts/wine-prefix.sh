@@ -33,3 +33,20 @@ wine_prefix() {
 windows_path() {
     echo "Z:${1//\//\\}"
 }
+
+# wine_desktop SIZE: the windows of the programs started next are drawn on one virtual desktop
+# of SIZE (say 1280x1024), a single window on the X screen; wine_desktop "": each window is a
+# window of the X screen of its own, as on a Windows desktop. Without a window manager on the
+# screen Wine waits for one at many shows and hides of a window (seconds each); on a virtual
+# desktop nothing waits.
+wine_desktop() {
+    local explorer='HKCU\Software\Wine\Explorer'
+    if [ -n "$1" ]; then
+        "$wine" reg add "$explorer" /v Desktop /d Default /f >/dev/null 2>&1
+        "$wine" reg add "$explorer\\Desktops" /v Default /d "$1" /f >/dev/null 2>&1
+    else
+        "$wine" reg delete "$explorer" /v Desktop /f >/dev/null 2>&1 || true
+    fi
+    # The desktop process running now keeps its kind until it ends.
+    "$wineserver" -k
+}
