@@ -27,6 +27,12 @@ wine_prefix() {
     export WINEPREFIX="$1" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" LC_ALL="$locale_name"
     unset DISPLAY WAYLAND_DISPLAY
     "$wine" wineboot --init >/dev/null 2>&1
+    # Wine's own fonts (fonts-wine: Tahoma, Marlett for the caption buttons, MS Sans Serif),
+    # which this Wine looks for in the prefix's font folder only.
+    local fonts="$WINEPREFIX/drive_c/windows/Fonts" font
+    for font in /usr/share/wine/fonts/*.ttf; do
+        [ -e "$font" ] && [ ! -e "$fonts/${font##*/}" ] && ln -s "$font" "$fonts/" || true
+    done
 }
 
 # This machine's path as Windows programs under Wine name it: drive Z: is the root folder.
