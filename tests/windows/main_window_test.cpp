@@ -54,6 +54,14 @@ class UrlRecorder : public QObject {
     void open(const QUrl& url) { urls.append(url); }
 };
 
+// Removes the help file and the HTML guide beside the executable; returns the help file's path.
+fs::path helpFileWithoutGuide() {
+    const fs::path folder = tarnwick::executableDir();
+    fs::remove(folder / "Tarnwick.chm");
+    fs::remove_all(folder / "help");
+    return folder / "Tarnwick.chm";
+}
+
 }  // namespace
 
 class MainWindowTest : public QObject {
@@ -353,10 +361,7 @@ class MainWindowTest : public QObject {
     void helpOpensTheChmThroughTheShell() {
         UrlRecorder recorder;
         QDesktopServices::setUrlHandler(QStringLiteral("file"), &recorder, "open");
-        const fs::path folder = tarnwick::executableDir();
-        const fs::path helpFile = folder / "Tarnwick.chm";
-        fs::remove(helpFile);
-        fs::remove_all(folder / "help");
+        const fs::path helpFile = helpFileWithoutGuide();
         TFormGlowna form;
         ModalWatcher watcher;
 
@@ -396,10 +401,8 @@ class MainWindowTest : public QObject {
         });
         UrlRecorder recorder;
         QDesktopServices::setUrlHandler(QStringLiteral("file"), &recorder, "open");
-        const fs::path folder = tarnwick::executableDir();
-        const fs::path helpFile = folder / "Tarnwick.chm";
-        fs::remove(helpFile);
-        fs::remove_all(folder / "help");
+        const fs::path helpFile = helpFileWithoutGuide();
+        const fs::path folder = helpFile.parent_path();
         TFormGlowna form;
         ModalWatcher watcher;
         const auto guideShown = [&form] {
