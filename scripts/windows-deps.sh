@@ -152,11 +152,11 @@ build_qt() {
 }
 
 if [ "$what" = all ] || [ "$what" = curl ]; then
-    [ -e "$openssl_dir/done" ] || timed "OpenSSL $openssl_version for Windows" 6 build_openssl
-    [ -e "$libssh2_dir/done" ] || timed "libssh2 $libssh2_version for Windows" 2 build_libssh2
+    [ -e "$openssl_dir/done" ] || timed "OpenSSL $openssl_version for Windows" 3 build_openssl
+    [ -e "$libssh2_dir/done" ] || timed "libssh2 $libssh2_version for Windows" 1 build_libssh2
     [ -e "$curl_dir/done" ] || timed "libcurl $curl_version for Windows" 3 build_curl
 fi
 if [ "$what" = all ] || [ "$what" = qt ]; then
-    [ -e "$qt_dir/done" ] || timed "Qt $qt_version for Windows" 40 build_qt
+    [ -e "$qt_dir/done" ] || timed "Qt $qt_version for Windows" 30 build_qt
 fi
 echo "$qt_dir/prefix;$curl_dir/prefix;$libssh2_dir/prefix;$openssl_dir/prefix"
