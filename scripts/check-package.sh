@@ -20,7 +20,7 @@ flags() { DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get "$1"; }
     -DCMAKE_CXX_FLAGS="$(flags CPPFLAGS) $(flags CXXFLAGS)" \
     -DCMAKE_EXE_LINKER_FLAGS="$(flags LDFLAGS)" \
     -DTARNWICK_BUILD_TESTS=OFF -DTARNWICK_BUILD_BENCH=OFF "$@" >/dev/null
-version="$(sed -n 's/^project(Tarnwick VERSION \([0-9.]*\).*/\1/p' "$here/CMakeLists.txt")"
+version="$("$here/scripts/project-version.sh")"
 deb="$pkg_dir/tarnwick_${version}_$(dpkg --print-architecture).deb"
 rm -f "$pkg_dir"/tarnwick_*.deb
 (cd "$pkg_dir" && cpack -G DEB >/dev/null)

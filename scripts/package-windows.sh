@@ -7,11 +7,11 @@
 # keeping Tarnwick.ini in %APPDATA%\Tarnwick, a silent uninstall that leaves it there.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-build_dir="${1:-$here/build-windows}"
+build_dir="$(realpath -m "${1:-$here/build-windows}")"
 "$here/scripts/build-windows.sh" "$build_dir" Tarnwick tarnwick-cli tarnwick_chm \
     tarnwick_qt_translation
 
-version="$(sed -n 's/^project(Tarnwick VERSION \([0-9.]*\).*/\1/p' "$here/CMakeLists.txt")"
+version="$("$here/scripts/project-version.sh")"
 name="Tarnwick-$version"
 stage="$build_dir/package/$name"
 rm -rf "$build_dir/package" && mkdir -p "$stage"

@@ -211,7 +211,7 @@ fi
 # Tarnwick.exe from a portable folder, on a virtual screen, its window a window of the screen
 # as on Windows: its main window must be mapped and Tarnwick.ini written beside it.
 wine_desktop ""
-version="$(sed -n 's/^project(Tarnwick VERSION \([0-9.]*\).*/\1/p' "$here/CMakeLists.txt")"
+version="$("$here/scripts/project-version.sh")"
 portable="$work/Tarnwick"
 mkdir -p "$portable"
 cp "$bin/Tarnwick.exe" "$bin/tarnwick-cli.exe" "$bin/Tarnwick.chm" "$bin/qtbase_pl.qm" "$portable/"
