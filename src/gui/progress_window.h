@@ -7,16 +7,19 @@
 #include "conversion/progress.h"
 
 namespace Ui {
-class TFormPasek;
+class ProgressWindow;
 }
 
-// The progress window of LOG creation and LOG splitting. A command creates one for each run
-// (for each pass when splitting) through progressWindowFactory(); closing it frees it.
-class TFormPasek : public QWidget {
+namespace tarnwick::gui {
+
+// The progress window of LOG creation and LOG splitting. A command opens one for each run (for
+// each pass when splitting) through the display that progressWindowFactory() makes; closing it
+// frees it.
+class ProgressWindow : public QWidget {
     Q_OBJECT
   public:
-    explicit TFormPasek(QWidget* parent = nullptr);
-    ~TFormPasek() override;
+    explicit ProgressWindow(QWidget* parent = nullptr);
+    ~ProgressWindow() override;
 
     // The bar's maximum; positions are clamped to 0..maximum.
     void setMaximum(int maximum);
@@ -29,14 +32,14 @@ class TFormPasek : public QWidget {
     void repaintBar();
 
   protected:
+    // Closing frees the window (once the event loop runs next) instead of hiding it.
     void closeEvent(QCloseEvent* event) override;
 
   private:
-    void FormClose(QCloseEvent* event);
     int filledWidth(int position) const;
     int firstPositionOfWidth(int width) const;
 
-    std::unique_ptr<Ui::TFormPasek> ui_;
+    std::unique_ptr<Ui::ProgressWindow> ui_;
     int maximum_ = 100;
     int position_ = 0;
     int drawnWidth_ = -1;
@@ -47,11 +50,9 @@ class TFormPasek : public QWidget {
     QElapsedTimer sinceDrawn_;  // since the bar was last drawn
 };
 
-// The current progress window while a conversion command runs, empty otherwise.
-extern TFormPasek* FormPasek;
-
-namespace tarnwick::gui {
-// A factory of progress windows for the conversion commands: each display it makes creates a
-// TFormPasek owned by the application, held in FormPasek until the command closes it.
+// A factory of progress displays for the conversion commands: each display opens a progress
+// window of its own, a top-level window without a parent, and closes it when the command is
+// done with it. Nothing else holds the window.
 ProgressFactory progressWindowFactory();
+
 }  // namespace tarnwick::gui

@@ -1,4 +1,4 @@
-#include "gui/help_viewer.h"
+#include "gui/help_window.h"
 
 #include <QFile>
 #include <QMimeDatabase>
@@ -82,22 +82,22 @@ bool desktopHasViewerFor(const QString& file) {
 #endif
 }
 
-}  // namespace tarnwick::gui
-
-THelpWindow::THelpWindow(QWidget* parent)
+HelpWindow::HelpWindow(QWidget* parent)
     : QWidget(parent, Qt::Window), browser_(new QTextBrowser(this)) {
-    setObjectName(QStringLiteral("THelpWindow"));
+    setObjectName(QStringLiteral("helpWindow"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(browser_);
     browser_->setOpenExternalLinks(true);
-    resize(tarnwick::gui::kGuideWidth, tarnwick::gui::kGuideHeight);
+    resize(kGuideWidth, kGuideHeight);
 }
 
-void THelpWindow::showGuide(const QString& htmlFile) {
+void HelpWindow::showGuide(const QString& htmlFile) {
     browser_->setSource(QUrl::fromLocalFile(htmlFile));
     setWindowTitle(browser_->documentTitle());
     show();
     raise();
     activateWindow();
 }
+
+}  // namespace tarnwick::gui

@@ -16,14 +16,12 @@ QString helpFolder();
 // applications/mimeinfo.cache) name an application for the file's type.
 bool desktopHasViewerFor(const QString& file);
 
-}  // namespace tarnwick::gui
-
 // The HTML guide shown in a window of the program's own, beside the main window (not modal),
 // with its pictures and links inside the guide followed.
-class THelpWindow : public QWidget {
+class HelpWindow : public QWidget {
     Q_OBJECT
   public:
-    explicit THelpWindow(QWidget* parent = nullptr);
+    explicit HelpWindow(QWidget* parent = nullptr);
 
     // Shows the guide's page `htmlFile` and brings the window to the front.
     void showGuide(const QString& htmlFile);
@@ -32,3 +30,5 @@ class THelpWindow : public QWidget {
   private:
     QTextBrowser* browser_;
 };
+
+}  // namespace tarnwick::gui

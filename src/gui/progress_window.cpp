@@ -1,31 +1,32 @@
-#include "gui/Unit2.h"
+#include "gui/progress_window.h"
 
 #include <QCloseEvent>
 #include <algorithm>
 #include <memory>
 
 #include "gui/window_look.h"
-#include "ui_Unit2.h"
+#include "ui_progress_window.h"
 
-TFormPasek* FormPasek = nullptr;
+namespace tarnwick::gui {
 
-TFormPasek::TFormPasek(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::TFormPasek>()) {
+ProgressWindow::ProgressWindow(QWidget* parent)
+    : QWidget(parent), ui_(std::make_unique<Ui::ProgressWindow>()) {
     ui_->setupUi(this);
-    tarnwick::gui::applyWindowLook(this);
+    applyWindowLook(this);
 }
 
-TFormPasek::~TFormPasek() = default;
+ProgressWindow::~ProgressWindow() = default;
 
-void TFormPasek::setMaximum(int maximum) {
+void ProgressWindow::setMaximum(int maximum) {
     maximum_ = std::max(maximum, 0);
     // A range of 0..0 would make the bar a busy indicator; an empty bar is what is meant.
-    ui_->ProgressBar1->setMaximum(std::max(maximum_, 1));
+    ui_->progressBar->setMaximum(std::max(maximum_, 1));
     position_ = std::min(position_, maximum_);
     drawnWidth_ = -1;
     nextLook_ = 0;
 }
 
-void TFormPasek::setPosition(int position) {
+void ProgressWindow::setPosition(int position) {
     const int clamped = std::clamp(position, 0, maximum_);
     if (clamped < position_) {
         nextLook_ = 0;
@@ -33,24 +34,24 @@ void TFormPasek::setPosition(int position) {
     position_ = clamped;
 }
 
-int TFormPasek::filledWidth(int position) const {
+int ProgressWindow::filledWidth(int position) const {
     if (maximum_ == 0) {
         return 0;
     }
-    return static_cast<int>(static_cast<long long>(position) * ui_->ProgressBar1->width() /
+    return static_cast<int>(static_cast<long long>(position) * ui_->progressBar->width() /
                             maximum_);
 }
 
 // The smallest position whose filled width is at least `width` (maximum_ + 1 when there is none).
-int TFormPasek::firstPositionOfWidth(int width) const {
-    const long long barWidth = ui_->ProgressBar1->width();
+int ProgressWindow::firstPositionOfWidth(int width) const {
+    const long long barWidth = ui_->progressBar->width();
     if (barWidth <= 0 || width > barWidth) {
         return maximum_ + 1;
     }
     return static_cast<int>((static_cast<long long>(width) * maximum_ + barWidth - 1) / barWidth);
 }
 
-void TFormPasek::repaintBar() {
+void ProgressWindow::repaintBar() {
     const bool end = position_ == 0 || position_ == maximum_;
     if (!end && position_ < nextLook_) {
         return;
@@ -69,26 +70,19 @@ void TFormPasek::repaintBar() {
     drawnWidth_ = width;
     // QProgressBar draws a new value at once, without the event loop, when it has moved the
     // bar by at least one of the style's chunks (and always at the ends of the range).
-    ui_->ProgressBar1->setValue(position_);
+    ui_->progressBar->setValue(position_);
 }
 
-void TFormPasek::closeEvent(QCloseEvent* event) {
-    FormClose(event);
-}
-
-// Closing frees the window (once the event loop runs next) instead of hiding it.
-void TFormPasek::FormClose(QCloseEvent* event) {
+void ProgressWindow::closeEvent(QCloseEvent* event) {
     setAttribute(Qt::WA_DeleteOnClose);
     event->accept();
 }
 
-namespace tarnwick::gui {
-
 namespace {
-// The conversion commands' view of one progress window.
+// The conversion commands' view of one progress window, which it opens and closes.
 class ProgressWindowDisplay final : public ProgressDisplay {
   public:
-    ProgressWindowDisplay() : window_(new TFormPasek) { FormPasek = window_; }
+    ProgressWindowDisplay() : window_(new ProgressWindow) {}
     ~ProgressWindowDisplay() override { close(); }
 
     void setMaximum(int maximum) override { window_->setMaximum(maximum); }
@@ -104,11 +98,10 @@ class ProgressWindowDisplay final : public ProgressDisplay {
         }
         window_->close();
         window_ = nullptr;
-        FormPasek = nullptr;
     }
 
   private:
-    TFormPasek* window_;
+    ProgressWindow* window_;
 };
 }  // namespace
 

@@ -1,6 +1,5 @@
-#include "gui/FTPUnit.h"
+#include "gui/upload_window.h"
 
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <span>
 #include <vector>
@@ -10,12 +9,13 @@
 #include "config/configuration.h"
 #include "gui/message_boxes.h"
 #include "gui/setting_text.h"
+#include "gui/window_habits.h"
 #include "gui/window_look.h"
 #include "publish/local_directory.h"
 #include "publish/user_files.h"
-#include "ui_FTPUnit.h"
+#include "ui_upload_window.h"
 
-TFormFTP* FormFTP = nullptr;
+namespace tarnwick::gui {
 
 namespace {
 
@@ -36,20 +36,21 @@ std::string utf8(const QString& text) {
 
 }  // namespace
 
-TFormFTP::TFormFTP(QWidget* parent)
+UploadWindow::UploadWindow(QWidget* parent)
     : QDialog(parent),
-      ui_(std::make_unique<Ui::TFormFTP>()),
-      ftp(tarnwick::makeFtpClient()),
-      upload_(*ftp, *this) {
+      ui_(std::make_unique<Ui::UploadWindow>()),
+      ftpClient_(tarnwick::makeFtpClient()),
+      upload_(*ftpClient_, *this) {
     ui_->setupUi(this);
-    ui_->BitBtn1->setIcon(QIcon(QStringLiteral(":/pictures/zamknij.png")));
-    tarnwick::gui::applyWindowLook(this);
-    QFont logFont = tarnwick::gui::windowFont();
+    setClosePicture(ui_->closeButton);
+    applyWindowLook(this);
+    keepOpenOnEscape(this);
+    QFont logFont = windowFont();
     logFont.setPixelSize(13);
-    ui_->log->setFont(logFont);
-    QPalette logPalette = ui_->log->palette();
+    ui_->logView->setFont(logFont);
+    QPalette logPalette = ui_->logView->palette();
     logPalette.setColor(QPalette::Text, QColor(0, 0, 128));  // navy
-    ui_->log->setPalette(logPalette);
+    ui_->logView->setPalette(logPalette);
 
     const QList<QComboBox*> lists = choiceLists();
     for (int row = 0; row < lists.size(); ++row) {
@@ -58,41 +59,42 @@ TFormFTP::TFormFTP(QWidget* parent)
         connect(lists[row]->lineEdit(), &QLineEdit::textEdited, this,
                 [this, row] { picked_[static_cast<std::size_t>(row)] = -1; });
     }
-    connect(ui_->WyslijPliki, &QPushButton::clicked, this, &TFormFTP::FormCreate);
-    connect(ui_->Button3, &QPushButton::clicked, this, &TFormFTP::Button3Click);
-    connect(ui_->BitBtn1, &QPushButton::clicked, this, &TFormFTP::BitBtn1Click);
+    connect(ui_->sendButton, &QPushButton::clicked, this, &UploadWindow::uploadFiles);
+    connect(ui_->clearLocalDirButton, &QPushButton::clicked, this,
+            &UploadWindow::clearLocalDirectory);
+    connect(ui_->closeButton, &QPushButton::clicked, this, &UploadWindow::saveLogAndClose);
 }
 
-TFormFTP::~TFormFTP() = default;
+UploadWindow::~UploadWindow() = default;
 
-QList<QComboBox*> TFormFTP::choiceLists() const {
-    return {ui_->HostName, ui_->KatFTP, ui_->KatLocal};
+QList<QComboBox*> UploadWindow::choiceLists() const {
+    return {ui_->hostCombo, ui_->remoteDirCombo, ui_->localDirCombo};
 }
 
-void TFormFTP::FormActivate() {
+void UploadWindow::fillChoiceLists() {
     choices_ = tarnwick::loadUploadChoices(tarnwick::configDir());
     const QList<QComboBox*> lists = choiceLists();
     for (int row = 0; row < lists.size(); ++row) {
         QStringList entries;
         for (int slot = 1; slot <= tarnwick::kSlotCount; ++slot) {
-            entries << tarnwick::gui::settingText(
+            entries << settingText(
                 choices_[tarnwick::slotKeyIndex(static_cast<tarnwick::SlotRow>(row), slot)]);
         }
         setChoices(lists[row], entries);
     }
 }
 
-std::string TFormFTP::choiceBytes(tarnwick::SlotRow row) const {
+std::string UploadWindow::choiceBytes(tarnwick::SlotRow row) const {
     const auto entries =
         std::span(choices_).subspan(tarnwick::slotKeyIndex(row, 1), tarnwick::kSlotCount);
     std::vector<std::string> known(entries.begin(), entries.end());
     if (const int picked = picked_[static_cast<std::size_t>(row)]; picked >= 0) {
         known.insert(known.begin(), entries[static_cast<std::size_t>(picked)]);
     }
-    return tarnwick::gui::settingBytes(choiceLists()[static_cast<int>(row)]->currentText(), known);
+    return settingBytes(choiceLists()[static_cast<int>(row)]->currentText(), known);
 }
 
-void TFormFTP::FormDeactivate() {
+void UploadWindow::emptyChoiceLists() {
     for (QComboBox* list : choiceLists()) {
         setChoices(list, {});
     }
@@ -102,29 +104,29 @@ void TFormFTP::FormDeactivate() {
 // often and in which order differs between platforms (without a window manager no activation
 // follows the close of a message box), so the lists are also refilled when the window is
 // shown and after each message box it showed, and a refill always replaces all entries.
-bool TFormFTP::event(QEvent* event) {
+bool UploadWindow::event(QEvent* event) {
     if (event->type() == QEvent::WindowActivate) {
-        FormActivate();
+        fillChoiceLists();
     } else if (event->type() == QEvent::WindowDeactivate) {
-        FormDeactivate();
+        emptyChoiceLists();
     }
     return QDialog::event(event);
 }
 
-void TFormFTP::showEvent(QShowEvent* event) {
+void UploadWindow::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    FormActivate();
+    fillChoiceLists();
 }
 
-void TFormFTP::messageBoxClosed() {
+void UploadWindow::messageBoxClosed() {
     if (isVisible()) {
-        FormActivate();
+        fillChoiceLists();
     }
 }
 
-void TFormFTP::guarded(const std::function<void()>& body) {
+void UploadWindow::guarded(const std::function<void()>& body) {
     bool failed = true;
-    tarnwick::gui::runGuarded(this, [&] {
+    runGuarded(this, [&] {
         body();
         failed = false;
     });
@@ -133,74 +135,67 @@ void TFormFTP::guarded(const std::function<void()>& body) {
     }
 }
 
-void TFormFTP::FormCreate() {
+void UploadWindow::uploadFiles() {
     guarded([this] {
         tarnwick::UploadRequest request;
         using tarnwick::SlotRow;
         request.host = choiceBytes(SlotRow::Host);
         request.remoteDir = choiceBytes(SlotRow::RemoteDir);
         request.localDir = choiceBytes(SlotRow::LocalDir);
-        request.user = tarnwick::settingTyped(utf8(ui_->Username->text()));
-        request.password = tarnwick::settingTyped(utf8(ui_->Pass->text()));
-        request.mode = utf8(ui_->Tryb->currentText());
+        request.user = tarnwick::settingTyped(utf8(ui_->userEdit->text()));
+        request.password = tarnwick::settingTyped(utf8(ui_->passwordEdit->text()));
+        request.mode = utf8(ui_->transferModeCombo->currentText());
         upload_.setSecurity(tarnwick::userClientSecurity());
         upload_.run(request);
     });
 }
 
-void TFormFTP::Button3Click() {
-    if (ui_->KatLocal->currentText().isEmpty()) {
+void UploadWindow::clearLocalDirectory() {
+    if (ui_->localDirCombo->currentText().isEmpty()) {
         return;
     }
     guarded([&] {
         tarnwick::clearLocalDirectory(choiceBytes(tarnwick::SlotRow::LocalDir));
         showNotice(tarnwick::kLocalDirectoryCleared);
-        ui_->Button3->hide();
+        ui_->clearLocalDirButton->hide();
     });
 }
 
-void TFormFTP::BitBtn1Click() {
+void UploadWindow::saveLogAndClose() {
     guarded([this] {
-        QString text = ui_->log->toPlainText();
+        QString text = ui_->logView->toPlainText();
         text.replace(QChar::LineSeparator, QLatin1Char('\n'));
         tarnwick::saveUploadLog(utf8(text));
         close();
     });
 }
 
-// No button is the cancel button: Esc closes nothing.
-void TFormFTP::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
-}
-
-void TFormFTP::clearLog() {
-    ui_->log->clear();
+void UploadWindow::clearLog() {
+    ui_->logView->clear();
 }
 
 // The upload runs without the event loop; the view is repainted at once so that the log grows
 // line by line on the screen.
-void TFormFTP::appendLogLine(const std::string& lineUtf8) {
-    ui_->log->appendPlainText(QString::fromUtf8(lineUtf8));
-    ui_->log->viewport()->repaint();
+void UploadWindow::appendLogLine(const std::string& lineUtf8) {
+    ui_->logView->appendPlainText(QString::fromUtf8(lineUtf8));
+    ui_->logView->viewport()->repaint();
 }
 
-void TFormFTP::showNotice(const std::string& textUtf8) {
-    tarnwick::gui::showPlainNotice(this, QString::fromUtf8(textUtf8));
+void UploadWindow::showNotice(const std::string& textUtf8) {
+    showPlainNotice(this, QString::fromUtf8(textUtf8));
     messageBoxClosed();
 }
 
-bool TFormFTP::askTrust(const tarnwick::TrustQuestion& question) {
-    const bool trusted = tarnwick::gui::askToTrustServer(
-        this, QString::fromStdString(question.server), QString::fromStdString(question.fingerprint),
-        QString::fromStdString(question.previous));
+bool UploadWindow::askTrust(const tarnwick::TrustQuestion& question) {
+    const bool trusted = askToTrustServer(this, QString::fromStdString(question.server),
+                                          QString::fromStdString(question.fingerprint),
+                                          QString::fromStdString(question.previous));
     messageBoxClosed();
     return trusted;
 }
 
-void TFormFTP::showClearButton() {
-    ui_->Button3->show();
+void UploadWindow::showClearButton() {
+    ui_->clearLocalDirButton->show();
 }
+
+}  // namespace tarnwick::gui

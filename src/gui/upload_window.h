@@ -9,32 +9,34 @@
 #include "publish/upload.h"
 
 namespace Ui {
-class TFormFTP;
+class UploadWindow;
 }
 class QComboBox;
 
-// The upload window. One instance lives for the whole run (FormFTP); the main window shows it
-// modally with exec().
+namespace tarnwick::gui {
+
+// The upload window: the server, its log directory and the local directory chosen from the
+// configured stations or typed, the user name and password, and the upload's log. The main
+// window shows it modally.
 //
-// It is the upload's view: the upload writes its log into `log`, shows its notices as plain
-// message boxes over the window and makes `Button3` visible again.
-class TFormFTP : public QDialog, private tarnwick::UploadView {
+// It is the upload's view: the upload writes its log into the log view, shows its notices as
+// plain message boxes over the window and makes the clearing button visible again.
+class UploadWindow : public QDialog, private tarnwick::UploadView {
     Q_OBJECT
   public:
-    explicit TFormFTP(QWidget* parent = nullptr);
-    ~TFormFTP() override;
+    explicit UploadWindow(QWidget* parent = nullptr);
+    ~UploadWindow() override;
 
   public slots:
-    void FormActivate();    // fills the three choice lists from the configuration file
-    void FormDeactivate();  // empties them
-    void FormCreate();      // "Wyślij pliki": the upload
-    void Button3Click();    // "Wyczyść katalog lokalny"
-    void BitBtn1Click();    // "Zamknij": saves "FTP.log" and closes
+    void fillChoiceLists();      // from the configuration file
+    void emptyChoiceLists();     // while the window is not active
+    void uploadFiles();          // "Wyślij pliki"
+    void clearLocalDirectory();  // "Wyczyść katalog lokalny"
+    void saveLogAndClose();      // "Zamknij": saves "FTP.log" and closes
 
   protected:
     bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
 
   private:
     // UploadView
@@ -52,8 +54,9 @@ class TFormFTP : public QDialog, private tarnwick::UploadView {
     // The bytes of the value that the box of `row` shows.
     std::string choiceBytes(tarnwick::SlotRow row) const;
 
-    std::unique_ptr<Ui::TFormFTP> ui_;
-    std::unique_ptr<tarnwick::FtpClient> ftp;  // the FTP client, connected only during an upload
+    std::unique_ptr<Ui::UploadWindow> ui_;
+    // The FTP client, connected only during an upload.
+    std::unique_ptr<tarnwick::FtpClient> ftpClient_;
     tarnwick::Upload upload_;
     // The bytes the choice lists were last filled from, kept while the lists are empty, so that
     // a chosen entry reaches the server byte for byte.
@@ -63,4 +66,4 @@ class TFormFTP : public QDialog, private tarnwick::UploadView {
     std::array<int, 3> picked_{-1, -1, -1};
 };
 
-extern TFormFTP* FormFTP;
+}  // namespace tarnwick::gui

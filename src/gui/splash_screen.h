@@ -4,21 +4,25 @@
 #include <memory>
 
 namespace Ui {
-class TSplashScreen;
+class SplashScreen;
 }
 class QProgressBar;
 
+namespace tarnwick::gui {
+
 // The splash screen shown while the program starts: a frameless window with the product's
 // picture, name and version and a progress bar that the start-up sequence animates.
-class TSplashScreen : public QWidget {
+class SplashScreen : public QWidget {
     Q_OBJECT
   public:
-    explicit TSplashScreen(QWidget* parent = nullptr);
-    ~TSplashScreen() override;
+    explicit SplashScreen(QWidget* parent = nullptr);
+    ~SplashScreen() override;
 
     // The bar that the start-up sequence animates.
     QProgressBar* progressBar() const;
 
   private:
-    std::unique_ptr<Ui::TSplashScreen> ui_;
+    std::unique_ptr<Ui::SplashScreen> ui_;
 };
+
+}  // namespace tarnwick::gui

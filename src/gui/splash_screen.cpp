@@ -1,11 +1,13 @@
-#include "gui/Unit5.h"
+#include "gui/splash_screen.h"
 
 #include <QLabel>
 #include <QPalette>
 
 #include "gui/version_text.h"
 #include "gui/window_look.h"
-#include "ui_Unit5.h"
+#include "ui_splash_screen.h"
+
+namespace tarnwick::gui {
 
 namespace {
 // A label font of the given family and height in pixels, with Linux faces to fall back on.
@@ -18,17 +20,17 @@ QFont labelFont(const QString& family, int pixelHeight, bool bold) {
 }
 }  // namespace
 
-TSplashScreen::TSplashScreen(QWidget* parent)
+SplashScreen::SplashScreen(QWidget* parent)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint),
-      ui_(std::make_unique<Ui::TSplashScreen>()) {
+      ui_(std::make_unique<Ui::SplashScreen>()) {
     ui_->setupUi(this);
-    ui_->Label4->setText(tarnwick::gui::withVersion(ui_->Label4->text()));
-    ui_->Label1->setFont(labelFont(QStringLiteral("Comic Sans MS"), 43, true));
-    ui_->Label4->setFont(labelFont(QStringLiteral("Arial"), 13, true));
-    ui_->Label3->setFont(labelFont(QStringLiteral("Arial"), 12, false));
-    ui_->Label5->setFont(labelFont(QStringLiteral("Arial"), 12, false));
-    ui_->Label2->setFont(labelFont(QStringLiteral("Arial"), 13, false));
-    tarnwick::gui::applyWindowLook(this);
+    ui_->versionLabel->setText(withVersion(ui_->versionLabel->text()));
+    ui_->productNameLabel->setFont(labelFont(QStringLiteral("Comic Sans MS"), 43, true));
+    ui_->versionLabel->setFont(labelFont(QStringLiteral("Arial"), 13, true));
+    ui_->copyrightLabel->setFont(labelFont(QStringLiteral("Arial"), 12, false));
+    ui_->rightsLabel->setFont(labelFont(QStringLiteral("Arial"), 12, false));
+    ui_->loadingLabel->setFont(labelFont(QStringLiteral("Arial"), 13, false));
+    applyWindowLook(this);
     // The labels are black whatever the desktop's colours.
     for (QLabel* label : findChildren<QLabel*>()) {
         QPalette palette = label->palette();
@@ -37,8 +39,10 @@ TSplashScreen::TSplashScreen(QWidget* parent)
     }
 }
 
-TSplashScreen::~TSplashScreen() = default;
+SplashScreen::~SplashScreen() = default;
 
-QProgressBar* TSplashScreen::progressBar() const {
-    return ui_->ProgressBar1;
+QProgressBar* SplashScreen::progressBar() const {
+    return ui_->progressBar;
 }
+
+}  // namespace tarnwick::gui
