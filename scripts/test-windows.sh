@@ -34,15 +34,16 @@ ctest --test-dir "$build_dir" --output-on-failure --output-junit "$work/results.
 count() {
     grep -c "$1" "$work/results.xml" 2>/dev/null || true
 }
-labelled() {  # LABEL CTEST_ARGUMENTS...: how many of the tests run carry LABEL
+labelled() {  # LABEL CTEST_ARGUMENTS...: how many of the tests asked for carry LABEL
     local label="$1"
     shift
-    ctest --test-dir "$build_dir" -N -L "^$label\$" "$@" | sed -n 's/^Total Tests: //p'
+    ctest --test-dir "$build_dir" -N -L "^$label\$" -FA '.*' "$@" | sed -n 's/^Total Tests: //p'
 }
 total="$(count '<testcase ')" passed="$(count 'status="run"')" skipped="$(count '<skipped message="SKIP_')"
+suites="$(labelled wine_suite "$@")" programs="$(labelled wine_program "$@")"
 elapsed=$((SECONDS - started))
 echo "Windows (Wine): $passed tests passed, $skipped skipped, $((total - passed - skipped)) failed" \
-    "in $(labelled wine_suite "$@") executables and the programs (CTest: each test executable" \
-    "whole, $(labelled wine_program "$@") tests of tarnwick-cli.exe and Tarnwick.exe," \
-    "$(labelled wine_fixture "$@") fixture starts and stops; $((elapsed / 60)) min $((elapsed % 60)) s)"
+    "in $suites executables and the programs (CTest: each test executable whole, $programs tests" \
+    "of tarnwick-cli.exe and Tarnwick.exe, $((total - suites - programs)) fixture starts and stops;" \
+    "$((elapsed / 60)) min $((elapsed % 60)) s)"
 exit $status
