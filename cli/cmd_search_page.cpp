@@ -45,7 +45,8 @@ Command searchPageCommand() {
                      "{CALL}, {DATE}, {BAND} and {MODE} standing for its values"}},
         .summary = std::string("Writes the search page DIR/") + kSearchPageFileName +
                    ", which finds a call sign's QSOs in the TXT files beside it on a web server, "
-                   "and the index of prefixed calls DIR/" + kPrefixIndexFileName +
+                   "and the index of prefixed calls DIR/" +
+                   kPrefixIndexFileName +
                    " made of DIR's TXT files, replacing earlier ones, and prints the page's path.",
         .run = &runSearchPage,
     };

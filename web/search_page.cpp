@@ -60,8 +60,9 @@ std::string escapeHtml(std::string_view text) {
 bool isAllowedQslTemplate(std::string_view address) {
     const auto beginsWith = [address](std::string_view scheme) {
         return address.size() >= scheme.size() &&
-               std::equal(scheme.begin(), scheme.end(), address.begin(),
-                          [](char capital, char c) { return toCapitals({&c, 1})[0] == capital; });
+               std::equal(scheme.begin(), scheme.end(), address.begin(), [](char capital, char c) {
+                   return toCapitals({&c, 1})[0] == capital;
+               });
     };
     const bool controlOrBlank = std::any_of(address.begin(), address.end(), [](char c) {
         return static_cast<unsigned char>(c) <= ' ' || c == '\x7f';
