@@ -3,7 +3,7 @@
 # into a Windows executable.
 set(TARNWICK_FILE_VERSION "${PROJECT_VERSION}.0")
 string(REPLACE "." "," TARNWICK_RC_VERSION_COMMAS "${TARNWICK_FILE_VERSION}")
-set(tarnwick_windows_dir ${PROJECT_SOURCE_DIR}/resources/windows)
+set(tarnwick_windows_dir ${PROJECT_SOURCE_DIR}/packaging/windows)
 set(TARNWICK_RC_ICON ${tarnwick_windows_dir}/tarnwick.ico)
 set(TARNWICK_RC_MANIFEST ${CMAKE_BINARY_DIR}/generated/tarnwick.manifest)
 configure_file(${tarnwick_windows_dir}/tarnwick.manifest ${TARNWICK_RC_MANIFEST} @ONLY)

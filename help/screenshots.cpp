@@ -29,7 +29,7 @@
 #include "gui/Unit4.h"
 #include "gui/help_viewer.h"
 #include "gui/startup.h"
-#include "tests/windows/window_test_support.h"
+#include "tests/gui/window_test_support.h"
 
 namespace {
 

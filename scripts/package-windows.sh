@@ -20,7 +20,7 @@ for exe in Tarnwick.exe tarnwick-cli.exe; do
     x86_64-w64-mingw32-strip -o "$stage/$exe" "$build_dir/bin/$exe"
 done
 # The search page for the station's web site, as the Linux package installs it.
-cp "$build_dir/bin/Tarnwick.chm" "$build_dir/bin/qtbase_pl.qm" "$here/web/szukaj.html" "$stage/"
+cp "$build_dir/bin/Tarnwick.chm" "$build_dir/bin/qtbase_pl.qm" "$here/src/web/szukaj.html" "$stage/"
 # The notes for Windows users, with a byte order mark so that every Notepad reads them as UTF-8.
 {
     printf '\xEF\xBB\xBF'
@@ -33,7 +33,7 @@ rm -f "$zip_file"
 
 setup_file="$build_dir/$name-setup.exe"
 makensis -V2 -INPUTCHARSET UTF8 -DVERSION="$version" -DFILES="$stage" -DOUTFILE="$setup_file" \
-    -DICON="$here/resources/windows/tarnwick.ico" \
+    -DICON="$here/packaging/windows/tarnwick.ico" \
     -DSIZE_KB="$(du -sk "$stage" | cut -f1)" "$here/packaging/windows/Tarnwick.nsi"
 echo "$(du -h "$zip_file" | cut -f1) $zip_file"
 echo "$(du -h "$setup_file" | cut -f1) $setup_file"

@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <string>
 
+#include "base/executable_dir.h"
 #include "config/config_dir.h"
 #include "config/configuration.h"
-#include "config/executable_dir.h"
 #include "config/ini_file.h"
 #include "tests/support/current_dir.h"
 #include "tests/support/temp_dir.h"

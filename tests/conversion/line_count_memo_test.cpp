@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "conversion/file_error.h"
+#include "base/file_error.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/thrown.h"
 

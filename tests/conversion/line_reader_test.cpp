@@ -4,7 +4,8 @@
 
 #include <random>
 
-#include "conversion/file_io.h"
+#include "base/file_io.h"
+#include "conversion/line_count.h"
 #include "reference_creation.h"
 #include "tests/support/temp_dir.h"
 

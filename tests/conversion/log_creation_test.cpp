@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <random>
 
-#include "conversion/file_error.h"
+#include "base/file_error.h"
 #include "conversion/log_formats.h"
 #include "conversion/log_splitting.h"
 #include "reference_creation.h"

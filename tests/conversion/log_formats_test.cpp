@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "conversion/file_error.h"
+#include "base/file_error.h"
 #include "reference_formats.h"
 
 namespace tarnwick {

@@ -5,8 +5,9 @@
 #include <filesystem>
 #include <random>
 
-#include "conversion/file_error.h"
-#include "conversion/file_io.h"
+#include "base/file_error.h"
+#include "base/file_io.h"
+#include "conversion/line_count.h"
 #include "conversion/log_formats.h"
 #include "reference_split.h"
 #include "tests/support/recording_progress.h"

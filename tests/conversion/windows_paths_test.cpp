@@ -5,7 +5,7 @@
 #include <set>
 #include <string>
 
-#include "conversion/file_io.h"
+#include "base/file_io.h"
 #include "conversion/log_creation.h"
 #include "conversion/log_formats.h"
 #include "conversion/log_splitting.h"

@@ -11,9 +11,9 @@
 #include <string_view>
 #include <vector>
 
+#include "base/utf8.h"
 #include "config/configuration.h"
 #include "config/ini_file.h"
-#include "conversion/utf8.h"
 #include "tests/fuzz/fuzz_check.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "publish/cp1250.h"
+#include "base/cp1250.h"
 
 #include <gtest/gtest.h>
 

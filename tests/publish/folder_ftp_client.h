@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "conversion/file_io.h"
+#include "base/file_io.h"
 #include "publish/ftp_client.h"
 #include "tests/support/temp_dir.h"
 

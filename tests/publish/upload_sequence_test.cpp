@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "conversion/file_error.h"
+#include "base/file_error.h"
 #include "conversion/log_formats.h"
 #include "publish/upload.h"
 #include "tests/publish/folder_ftp_client.h"

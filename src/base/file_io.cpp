@@ -1,0 +1,162 @@
+#include "base/file_io.h"
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
+
+#include "base/file_error.h"
+
+#ifdef _WIN32
+#include <io.h>
+#include <windows.h>
+#else
+#include <unistd.h>
+#endif
+
+namespace tarnwick {
+
+std::filesystem::path pathFromUtf8(const std::string& text) {
+#ifdef _WIN32
+    return std::filesystem::path(std::u8string(text.begin(), text.end()));
+#else
+    return std::filesystem::path(text);
+#endif
+}
+
+std::filesystem::path pathFromLocal8Bit(const std::string& text) {
+#ifdef _WIN32
+    // std::filesystem takes a narrow text byte by byte as Latin-1, whatever the code page.
+    const int size = static_cast<int>(text.size());
+    std::wstring wide(static_cast<std::size_t>(size), L'\0');
+    const int length =
+        size == 0 ? 0 : MultiByteToWideChar(CP_ACP, 0, text.data(), size, wide.data(), size);
+    wide.resize(static_cast<std::size_t>(length));
+    return std::filesystem::path(wide);
+#else
+    return std::filesystem::path(text);
+#endif
+}
+
+std::string utf8FromPath(const std::filesystem::path& path) {
+#ifdef _WIN32
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+#else
+    return path.string();
+#endif
+}
+
+FileHandle openFile(const std::filesystem::path& path, const char* mode) {
+    errno = 0;
+#ifdef _WIN32
+    const std::wstring wideMode(mode, mode + std::strlen(mode));
+    FileHandle file(_wfopen(path.c_str(), wideMode.c_str()));
+#else
+    FileHandle file(std::fopen(path.c_str(), mode));
+#endif
+    const int openError = errno != 0 ? errno : EIO;
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error)) {
+        // A folder opens for reading on some systems, but holds no text; Windows refuses to
+        // open one with "Permission denied".
+        throwFileError(utf8FromPath(path), EISDIR);
+    }
+    if (file == nullptr) {
+        throwFileError(utf8FromPath(path), openError);
+    }
+    return file;
+}
+
+bool isExistingFile(const std::filesystem::path& path) {
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(path, error);
+    return std::filesystem::exists(status) && !std::filesystem::is_directory(status);
+}
+
+namespace {
+// An existing regular file opened for writing in place; none when there is no such file or it
+// cannot be opened so (openFile then tells why).
+FileHandle openInPlace(const std::filesystem::path& path) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) {
+        return nullptr;
+    }
+#ifdef _WIN32
+    return FileHandle(_wfopen(path.c_str(), L"r+b"));
+#else
+    return FileHandle(std::fopen(path.c_str(), "r+b"));
+#endif
+}
+}  // namespace
+
+OutputFile::OutputFile(const std::filesystem::path& path)
+    : path_(path), file_(openInPlace(path)), buffer_(new char[kBufferSize + kMaxInPlace]) {
+    inPlace_ = file_ != nullptr;
+    if (!inPlace_) {
+        file_ = openFile(path, "wb");
+    }
+    std::setvbuf(file_.get(), nullptr, _IONBF, 0);  // buffer_ is the only buffer
+}
+
+void OutputFile::writeBeyondBuffer(std::string_view bytes) {
+    flush();
+    if (bytes.size() > kBufferSize) {
+        writeThrough(bytes);
+        return;
+    }
+    std::memcpy(buffer_.get(), bytes.data(), bytes.size());
+    used_ = bytes.size();
+}
+
+void OutputFile::commitBeyondBuffer(std::size_t size) {
+    // The buffer is written first, and the new bytes begin it again.
+    const std::size_t at = used_;
+    flush();
+    std::memmove(buffer_.get(), buffer_.get() + at, size);
+    used_ = size;
+}
+
+void OutputFile::flush() {
+    writeThrough(std::string_view(buffer_.get(), used_));
+    used_ = 0;
+}
+
+void OutputFile::writeThrough(std::string_view bytes) {
+    if (bytes.empty()) {
+        return;
+    }
+    errno = 0;
+    const std::size_t done = std::fwrite(bytes.data(), 1, bytes.size(), file_.get());
+    written_ += done;
+    if (done != bytes.size()) {
+        const int error = errno != 0 ? errno : EIO;
+        cutToWritten();  // what was there before goes, as it would have from an emptied file
+        throwFileError(utf8FromPath(path_), error);
+    }
+}
+
+int OutputFile::cutToWritten() {
+    if (!inPlace_) {
+        return 0;
+    }
+    errno = 0;
+#ifdef _WIN32
+    const int result = _chsize_s(_fileno(file_.get()), static_cast<long long>(written_));
+#else
+    const int result = ftruncate(fileno(file_.get()), static_cast<off_t>(written_));
+#endif
+    return result == 0 ? 0 : (errno != 0 ? errno : EIO);
+}
+
+void OutputFile::close() {
+    flush();
+    if (const int error = cutToWritten()) {
+        throwFileError(utf8FromPath(path_), error);
+    }
+    errno = 0;
+    if (std::fclose(file_.release()) != 0) {
+        throwFileError(utf8FromPath(path_), errno != 0 ? errno : EIO);
+    }
+}
+
+}  // namespace tarnwick

@@ -1,0 +1,149 @@
+#include "cli/terminal_upload.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+
+#include "base/file_io.h"
+#include "cli/netrc.h"
+#include "publish/server_address.h"
+#include "publish/user_files.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <termios.h>
+#include <unistd.h>
+#endif
+
+namespace tarnwick::cli {
+
+namespace {
+
+// Prints log lines as they come; keeps the notice for the exit.
+class TerminalUploadView : public UploadView {
+  public:
+    explicit TerminalUploadView(std::ostream& out) : out_(out) {}
+    void clearLog() override {}
+    void appendLogLine(const std::string& line) override { out_ << line << std::endl; }
+    void showNotice(const std::string& text) override { notice = text; }
+    void showClearButton() override {}
+
+    std::string notice;
+
+  private:
+    std::ostream& out_;
+};
+
+}  // namespace
+
+// The echo is off before the prompt shows, so nothing typed in answer to it is echoed.
+std::string askOnTerminal(const char* prompt, bool echo) {
+    std::string line;
+#ifdef _WIN32
+    HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+    DWORD mode = 0;
+    GetConsoleMode(input, &mode);
+    if (!echo) {
+        SetConsoleMode(input, mode & ~static_cast<DWORD>(ENABLE_ECHO_INPUT));
+    }
+    std::cerr << prompt << std::flush;
+    std::getline(std::cin, line);
+    SetConsoleMode(input, mode);
+#else
+    termios saved{};
+    const bool quiet = !echo && tcgetattr(STDIN_FILENO, &saved) == 0;
+    if (quiet) {
+        termios noEcho = saved;
+        noEcho.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+        tcsetattr(STDIN_FILENO, TCSAFLUSH, &noEcho);
+    }
+    std::cerr << prompt << std::flush;
+    std::getline(std::cin, line);
+    if (quiet) {
+        tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
+    }
+#endif
+    if (!echo) {
+        std::cerr << std::endl;
+    }
+    if (!line.empty() && line.back() == '\r') {
+        line.pop_back();
+    }
+    return line;
+}
+
+bool stdinIsTerminal() {
+#ifdef _WIN32
+    // A console, not just any character device: _isatty() also says yes for NUL.
+    DWORD mode = 0;
+    return GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) != 0;
+#else
+    return isatty(STDIN_FILENO) != 0;
+#endif
+}
+
+bool takeSecrets(UploadRequest& request, ClientSecurity& security, Output& output) {
+    const bool keyLogin = isKeyLogin(request, security);
+    if (keyLogin && isEncryptedKeyFile(security.keyFile)) {
+        if (const char* passphrase = std::getenv(kKeyPassphraseVariable)) {
+            security.keyPassphrase = passphrase;
+        } else if (stdinIsTerminal()) {
+            security.keyPassphrase = askOnTerminal("Hasło klucza SSH: ", false);
+        }
+    }
+    if (const char* password = std::getenv(kPasswordVariable); password && *password) {
+        request.password = password;
+        return true;
+    }
+    std::string host = request.host;
+    try {
+        host = parseServerAddress(request.host, request.port).host;
+        if (host.size() > 2 && host.front() == '[') {
+            host = host.substr(1, host.size() - 2);
+        }
+    } catch (const std::exception&) {
+        // A value that names no server: the upload will say so.
+    }
+    const std::filesystem::path netrc = netrcFile();
+    std::ifstream in(netrc, std::ios::binary);
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (const auto password = netrcPassword(text, host, request.user)) {
+        request.password = *password;
+        return true;
+    }
+    if (stdinIsTerminal() && !keyLogin) {
+        request.password = askOnTerminal("Hasło serwera FTP: ", false);
+    }
+    if (request.password.empty() && !keyLogin) {
+        output.err << "Brak hasła FTP: nie podaje go zmienna " << kPasswordVariable << " ani plik "
+                   << utf8FromPath(netrc) << " (machine " << host << " login " << request.user
+                   << " password ...), a wejście nie jest terminalem, by o nie "
+                   << "zapytać\n";
+        return false;
+    }
+    return true;
+}
+
+int runTerminalUpload(const UploadRequest& request, const ClientSecurity& security,
+                      Output& output) {
+    const auto client = makeFtpClient();
+    TerminalUploadView view(output.out);
+    Upload upload(*client, view);
+    upload.setSecurity(security);
+    switch (upload.run(request)) {
+        case UploadOutcome::Completed:
+            return kExitOk;
+        case UploadOutcome::MissingFields:
+        case UploadOutcome::NoTxtFiles:
+            output.err << view.notice << "\n";
+            return kExitRefused;
+        case UploadOutcome::NoConnection:
+            break;
+    }
+    output.err << upload.connectionError() << "\n";
+    return kExitError;
+}
+
+}  // namespace tarnwick::cli
