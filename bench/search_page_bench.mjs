@@ -63,20 +63,26 @@ function mainThreadCpu(trace) {
   return times;
 }
 
-// The longest task (ms) of the page's main thread from each search's start to the end of the
-// trace (its results drawn): the toplevel tasks of the thread that set the marks.
+// The longest task of the page's main thread from each search's start to the end of the trace
+// (its results drawn), among the toplevel tasks of the thread that set the marks: its length
+// (ms) on the wall clock, and on the thread's own clock, which other programs on a busy machine
+// do not stretch.
 function longestTasks(trace) {
   const events = JSON.parse(new TextDecoder().decode(trace)).traceEvents;
   const starts = events.filter((e) => e.name === 'search-start');
-  const longest = [];
+  const longest = { wall: [], thread: [] };
   for (const [i, start] of starts.entries()) {
     const until = i + 1 < starts.length ? starts[i + 1].ts : Infinity;
-    let worst = 0;
+    let wall = 0, thread = 0;
     for (const e of events) {
       if (e.ph === 'X' && e.pid === start.pid && e.tid === start.tid && e.cat === 'toplevel' &&
-          e.ts + e.dur > start.ts && e.ts < until) worst = Math.max(worst, e.dur / 1000);
+          e.ts + e.dur > start.ts && e.ts < until) {
+        wall = Math.max(wall, e.dur / 1000);
+        thread = Math.max(thread, (e.tdur ?? e.dur) / 1000);
+      }
     }
-    longest.push(worst);
+    longest.wall.push(wall);
+    longest.thread.push(thread);
   }
   return longest;
 }
@@ -93,7 +99,11 @@ await page.setViewport({ width: 1280, height: 800 });
 const first = [];
 const kept = [];
 const cpu = { first: [], kept: [] };
-const tasks = { first: [], kept: [] };
+const tasks = { first: { wall: [], thread: [] }, kept: { wall: [], thread: [] } };
+const addTasks = (to, found) => {
+  to.wall.push(...found.wall);
+  to.thread.push(...found.thread);
+};
 let found = 0;
 for (let round = 0; round < 9; round++) {
   await page.goto(server.url + 'szukaj.html');
@@ -101,13 +111,13 @@ for (let round = 0; round < 9; round++) {
   first.push(await page.evaluate(timedSearch, calls[0][0], busiest));
   let trace = await page.tracing.stop();
   cpu.first.push(...mainThreadCpu(trace));
-  tasks.first.push(...longestTasks(trace));
+  addTasks(tasks.first, longestTasks(trace));
   found = first.at(-1).status;
   await page.tracing.start({ categories: ['toplevel', 'blink.user_timing'] });
   for (const call of probes) kept.push(await page.evaluate(timedSearch, call, null));
   trace = await page.tracing.stop();
   cpu.kept.push(...mainThreadCpu(trace));
-  tasks.kept.push(...longestTasks(trace));
+  addTasks(tasks.kept, longestTasks(trace));
 }
 await browser.close();
 await server.close();
@@ -120,5 +130,7 @@ console.log(`searches of the kept file (${probes.join(', ')}): script ` +
   `${stats(kept.map((t) => t.script))}; next frame ${stats(kept.map((t) => t.frame))}`);
 console.log(`main thread processor time: first search (from the click, with the download) ` +
   `${stats(cpu.first)}; searches of the kept file ${stats(cpu.kept)}`);
-console.log(`longest main-thread task: first search (from the click, with the download) ` +
-  `${stats(tasks.first)}; searches of the kept file ${stats(tasks.kept)}`);
+for (const clock of ['wall', 'thread']) {
+  console.log(`longest main-thread task (${clock} clock): first search (from the click, with ` +
+    `the download) ${stats(tasks.first[clock])}; searches of the kept file ${stats(tasks.kept[clock])}`);
+}
