@@ -130,7 +130,10 @@ console.log(`searches of the kept file (${probes.join(', ')}): script ` +
   `${stats(kept.map((t) => t.script))}; next frame ${stats(kept.map((t) => t.frame))}`);
 console.log(`main thread processor time: first search (from the click, with the download) ` +
   `${stats(cpu.first)}; searches of the kept file ${stats(cpu.kept)}`);
+// A task over 50 ms is one that a visitor feels.
+const verdict = (values) => Math.max(...values) > 50 ? ' (over 50 ms)' : '';
 for (const clock of ['wall', 'thread']) {
   console.log(`longest main-thread task (${clock} clock): first search (from the click, with ` +
-    `the download) ${stats(tasks.first[clock])}; searches of the kept file ${stats(tasks.kept[clock])}`);
+    `the download) ${stats(tasks.first[clock])}${verdict(tasks.first[clock])}; searches of the ` +
+    `kept file ${stats(tasks.kept[clock])}${verdict(tasks.kept[clock])}`);
 }

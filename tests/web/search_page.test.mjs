@@ -218,7 +218,8 @@ describe('search page', () => {
 
     await search(page, 'SP9XYZ');
     await search(page, 'S5ZZZ');
-    assert.deepEqual(server.requests.slice(before).sort(), ['/S.TXT', '/prefiksy.txt']);
+    assert.deepEqual(server.requests.slice(before).filter((path) => path !== '/stan.json').sort(),
+      ['/S.TXT', '/prefiksy.txt']);
     await page.close();
   });
 
@@ -302,6 +303,19 @@ describe('search page', () => {
     } finally {
       server.missing.clear();
     }
+  });
+
+  test('where the server forbids workers, the page searches by itself', async () => {
+    const html = readFileSync(join(site, 'szukaj.html'), 'utf8').replace('<meta charset="utf-8">',
+      '<meta charset="utf-8"><meta http-equiv="Content-Security-Policy" content="worker-src \'none\'">');
+    writeFileSync(join(site, 'no-worker.html'), html);
+    const page = await openPage();
+    await page.goto(server.url + 'no-worker.html');
+    const result = await search(page, 'SP9XYZ');
+    assert.deepEqual(result.rows.map((row) => row[3]), ['SP9XYZ/P', 'SV/SP9XYZ/P', 'DL/SP9XYZ', 'SP9XYZ', 'SP9XYZ', 'SP9XYZ']);
+    assert.equal((await search(page, BUSY_CALL)).status, `Stacja ${BUSY_CALL}: ${BUSY_QSOS} QSO.`);
+    assert.equal(await page.evaluate(() => performance.getEntriesByName(new URL('9.TXT', location.href).href).length), 1);
+    await page.close();
   });
 
   test('each column sorts by a click or by Enter, its header saying how', async () => {
@@ -540,6 +554,9 @@ describe('search page', () => {
       const before = liveServer.requests.length;
       const older = await openPage(['pl'], () => { window.tarnwickPollSeconds = 0.1; });
       await older.goto(liveServer.url + 'szukaj.html');
+      while (!liveServer.requests.slice(before).includes('/stan.json')) {
+        await new Promise((resolve) => setTimeout(resolve, 50));
+      }
       await new Promise((resolve) => setTimeout(resolve, 600));
       assert.deepEqual(liveServer.requests.slice(before), ['/szukaj.html', '/stan.json']);
       await older.close();
@@ -662,7 +679,8 @@ describe('search page', () => {
     await page.close();
   });
 
-  test('no error in the console but the missing files and the connection cut on purpose', () => {
-    assert.deepEqual(consoleErrors.filter((text) => !text.includes('404') && !text.includes('ERR_INTERNET_DISCONNECTED')), []);
+  test('no error in the console but the missing files, the connection cut and the worker refused on purpose', () => {
+    assert.deepEqual(consoleErrors.filter((text) => !text.includes('404') &&
+      !text.includes('ERR_INTERNET_DISCONNECTED') && !text.includes('Content Security Policy')), []);
   });
 });
