@@ -674,7 +674,9 @@ describe('search page', () => {
       '<p>73!</p></div><script>addEventListener("message", (e) => { if (e.data && e.data.type === "tarnwick-search-height")' +
       ' document.getElementById("log").style.height = e.data.height + "px"; });</script></body></html>');
     await page.goto(server.url + 'station.html');
-    await page.waitForFunction(() => document.getElementById('log').getBoundingClientRect().height > 300);
+    await page.waitForFunction(() => document.getElementById('log').getBoundingClientRect().height > 0);
+    await settled(page.frames().find((f) => f.url().includes('embed=1')));
+    await page.waitForFunction(() => document.getElementById('log').getBoundingClientRect().height > 600);
     await page.screenshot({ path: join(shots, 'embedded.png'), fullPage: true });
     await page.close();
   });
