@@ -21,10 +21,9 @@ std::string_view baseCall(std::string_view call);
 std::string prefixIndexLines(std::string_view txtFile);
 
 // Makes the index of the 36 TXT files in `dir`, taken 0.TXT to Z.TXT (a missing one holds no
-// QSOs), and writes it as
-// `dir`/prefiksy.txt, replacing an earlier one so that a reader sees the old or the new index
-// whole; returns its path. Throws std::runtime_error naming the file when a TXT file cannot be
-// read or the index cannot be written.
+// QSOs), and writes it as `dir`/prefiksy.txt, replacing an earlier one so that a reader sees the
+// old or the new index whole; returns its path. Throws std::runtime_error naming the file when a
+// TXT file cannot be read or the index cannot be written.
 std::filesystem::path writePrefixIndex(const std::filesystem::path& dir);
 
 }  // namespace tarnwick
