@@ -6,14 +6,13 @@
 #include <cstring>
 #include <string_view>
 
-#if defined(__SSE2__) || defined(_M_X64)
+#include "conversion/scan_path.h"
+
+#ifdef TARNWICK_SSE2
 #include <emmintrin.h>
-#define TARNWICK_SSE2 1
 #endif
-// AVX2, where the compiler can build a function for it and the processor is asked at run time.
-#if (defined(__GNUC__) || defined(__clang__)) && defined(__x86_64__)
+#ifdef TARNWICK_AVX2
 #include <immintrin.h>
-#define TARNWICK_AVX2 1
 #endif
 
 // Scans over long byte ranges, sixteen (or, for whole lines, thirty-two) bytes at a time where
@@ -92,19 +91,10 @@ __attribute__((target("avx2"))) inline const char* findAnyOfAvx2(const char* beg
     return findAnyOf(p, end, a, b, c);
 }
 
-inline const bool kHasAvx2 = [] {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") != 0;
-}();
+inline const bool kHasAvx2 = chosenPath() >= Path::Avx2;
 #endif
-// AVX-512 (byte compares into mask registers) for the ADIF record scan, away from Windows,
-// whose compilers do not align the stack for such registers.
-#if defined(TARNWICK_AVX2) && !defined(_WIN32)
-#define TARNWICK_AVX512 1
-inline const bool kHasAvx512 = [] {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx512bw") != 0;
-}();
+#ifdef TARNWICK_AVX512
+inline const bool kHasAvx512 = chosenPath() >= Path::Avx512;
 #endif
 
 // findAnyOf for ranges of a few hundred bytes, such as a whole line: 32 bytes at a time where
