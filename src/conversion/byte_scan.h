@@ -275,7 +275,7 @@ constexpr TagLetters tagLetters(bool onlyE) {
 inline constexpr TagLetters kTagLetters[] = {tagLetters(false), tagLetters(true)};
 
 #ifdef TARNWICK_AVX2
-__attribute__((target("avx2"))) TARNWICK_ALWAYS_INLINE __m256i loadAvx2(const char* at) {
+TARNWICK_ALWAYS_INLINE __attribute__((target("avx2"))) __m256i loadAvx2(const char* at) {
     return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
 }
 
@@ -283,7 +283,7 @@ __attribute__((target("avx2"))) TARNWICK_ALWAYS_INLINE __m256i loadAvx2(const ch
 // The letters after "<" are looked up by the third one (a byte shuffle), which makes three
 // letters cost no more than the comparison of the first with E, Q, B, M and C; the line ends are
 // first sought among all bytes up to 26, and told exactly only where there are such.
-__attribute__((target("avx2"))) TARNWICK_ALWAYS_INLINE void tagMasksAvx2(const char* block,
+TARNWICK_ALWAYS_INLINE __attribute__((target("avx2"))) void tagMasksAvx2(const char* block,
                                                                          const TagLetters& letters,
                                                                          std::uint32_t& opens,
                                                                          std::uint32_t& stops) {
