@@ -311,14 +311,43 @@ TARNWICK_ALWAYS_INLINE __attribute__((target("avx2"))) void tagMasksAvx2(const c
     }
 }
 
+// tagMasksAvx2 once only "<EOR" and "<EOH" matter: the "<" followed by "EO" in either case.
+TARNWICK_ALWAYS_INLINE __attribute__((target("avx2"))) void endMasksAvx2(const char* block,
+                                                                         std::uint32_t& opens,
+                                                                         std::uint32_t& stops) {
+    const __m256i toUpper = _mm256_set1_epi8(static_cast<char>(0xDF));
+    const __m256i v = loadAvx2(block);
+    const __m256i wanted = _mm256_and_si256(
+        _mm256_cmpeq_epi8(v, _mm256_set1_epi8('<')),
+        _mm256_and_si256(_mm256_cmpeq_epi8(_mm256_and_si256(loadAvx2(block + 1), toUpper),
+                                           _mm256_set1_epi8('E')),
+                         _mm256_cmpeq_epi8(_mm256_and_si256(loadAvx2(block + 2), toUpper),
+                                           _mm256_set1_epi8('O'))));
+    opens = static_cast<std::uint32_t>(_mm256_movemask_epi8(wanted));
+    const __m256i low = _mm256_cmpeq_epi8(_mm256_min_epu8(v, _mm256_set1_epi8(26)), v);
+    stops = static_cast<std::uint32_t>(_mm256_movemask_epi8(low));
+    if (stops != 0) {
+        const __m256i stop =
+            _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('\n')),
+                                            _mm256_cmpeq_epi8(v, _mm256_set1_epi8('\r'))),
+                            _mm256_cmpeq_epi8(v, _mm256_set1_epi8(26)));
+        stops = static_cast<std::uint32_t>(_mm256_movemask_epi8(stop));
+    }
+}
+
 template <typename Visit>
 __attribute__((target("avx2"))) const char* visitOpensAvx2(const char* p, const char* end,
                                                            Visit& visit, const bool& onlyE) {
     // Sixty-four bytes a round, their masks joined: fewer branches for each line.
     for (; end - p >= 64 + 3; p += 64) {
         std::uint32_t opensLow, stopsLow, opensHigh, stopsHigh;
-        tagMasksAvx2(p, kTagLetters[onlyE], opensLow, stopsLow);
-        tagMasksAvx2(p + 32, kTagLetters[onlyE], opensHigh, stopsHigh);
+        if (onlyE) {
+            endMasksAvx2(p, opensLow, stopsLow);
+            endMasksAvx2(p + 32, opensHigh, stopsHigh);
+        } else {
+            tagMasksAvx2(p, kTagLetters[0], opensLow, stopsLow);
+            tagMasksAvx2(p + 32, kTagLetters[0], opensHigh, stopsHigh);
+        }
         const std::uint64_t opens = opensLow | std::uint64_t{opensHigh} << 32;
         const std::uint64_t stops = stopsLow | std::uint64_t{stopsHigh} << 32;
         bool stopped;
