@@ -376,20 +376,27 @@ __attribute__((target("avx512bw"))) const char* visitOpensAvx512(const char* p, 
     const __m512i open = _mm512_set1_epi8('<'), lf = _mm512_set1_epi8('\n'),
                   cr = _mm512_set1_epi8('\r'), ctrlZ = _mm512_set1_epi8(26),
                   toUpper = _mm512_set1_epi8(static_cast<char>(0xDF));
-    // The letters after "<" looked up by the third, as in tagMasksAvx2.
+    // The letters after "<" looked up by the third, as in tagMasksAvx2; only "<EO" once only
+    // "<EOR" and "<EOH" matter.
+    const __m512i e = _mm512_set1_epi8('E'), o = _mm512_set1_epi8('O');
     for (; end - p >= 64 + 3; p += 64) {
-        const TagLetters& letters = kTagLetters[onlyE];
         const __m512i v = _mm512_loadu_si512(p);
         const __m512i first = _mm512_and_si512(_mm512_loadu_si512(p + 1), toUpper);
         const __m512i second = _mm512_and_si512(_mm512_loadu_si512(p + 2), toUpper);
-        const __m512i third = _mm512_and_si512(_mm512_loadu_si512(p + 3), toUpper);
         __mmask64 wanted = _mm512_cmpeq_epi8_mask(v, open);
-        wanted = _mm512_mask_cmpeq_epi8_mask(
-            wanted, _mm512_shuffle_epi8(_mm512_loadu_si512(letters.third), third), third);
-        wanted = _mm512_mask_cmpeq_epi8_mask(
-            wanted, _mm512_shuffle_epi8(_mm512_loadu_si512(letters.first), third), first);
-        wanted = _mm512_mask_cmpeq_epi8_mask(
-            wanted, _mm512_shuffle_epi8(_mm512_loadu_si512(letters.second), third), second);
+        if (onlyE) {
+            wanted = _mm512_mask_cmpeq_epi8_mask(wanted, first, e);
+            wanted = _mm512_mask_cmpeq_epi8_mask(wanted, second, o);
+        } else {
+            const TagLetters& letters = kTagLetters[0];
+            const __m512i third = _mm512_and_si512(_mm512_loadu_si512(p + 3), toUpper);
+            wanted = _mm512_mask_cmpeq_epi8_mask(
+                wanted, _mm512_shuffle_epi8(_mm512_loadu_si512(letters.third), third), third);
+            wanted = _mm512_mask_cmpeq_epi8_mask(
+                wanted, _mm512_shuffle_epi8(_mm512_loadu_si512(letters.first), third), first);
+            wanted = _mm512_mask_cmpeq_epi8_mask(
+                wanted, _mm512_shuffle_epi8(_mm512_loadu_si512(letters.second), third), second);
+        }
         const std::uint64_t stops = _mm512_cmpeq_epi8_mask(v, lf) | _mm512_cmpeq_epi8_mask(v, cr) |
                                     _mm512_cmpeq_epi8_mask(v, ctrlZ);
         bool stopped;
