@@ -1,17 +1,12 @@
-#include "base/executable_dir.h"
-
-#include <system_error>
-
-#ifdef _WIN32
 #include <windows.h>
 
 #include <vector>
-#endif
+
+#include "base/executable_dir.h"
 
 namespace tarnwick {
 
 std::filesystem::path executableDir() {
-#ifdef _WIN32
     std::vector<wchar_t> buffer(MAX_PATH);
     for (;;) {
         DWORD length =
@@ -24,14 +19,6 @@ std::filesystem::path executableDir() {
         }
         buffer.resize(buffer.size() * 2);
     }
-#else
-    std::error_code error;
-    std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (error) {
-        return std::filesystem::current_path();
-    }
-    return exe.parent_path();
-#endif
 }
 
 }  // namespace tarnwick
