@@ -22,7 +22,7 @@ class TerminalUploadView : public UploadView {
     void clearLog() override {}
     void appendLogLine(const std::string& line) override { out_ << line << std::endl; }
     void showNotice(const std::string& text) override { notice = text; }
-    void showClearButton() override {}
+    void uploadFinished() override {}
 
     std::string notice;
 

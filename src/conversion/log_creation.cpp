@@ -137,7 +137,7 @@ LogCreationResult createLogFile(const std::string& adifPath, const ProgressFacto
     display.close();
 
     result.outcome = LogCreationResult::Outcome::Created;
-    result.setsEdit2 = toCapitals(adifPath).find(".ADI") != std::string::npos;
+    result.logPathDerived = toCapitals(adifPath).find(".ADI") != std::string::npos;
     result.message = kLogCreated;
     return result;
 }

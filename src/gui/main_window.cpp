@@ -218,7 +218,7 @@ void MainWindow::createLogFile() {
                 break;
             case tarnwick::LogCreationResult::Outcome::Created:
                 // Only a LOG name derived from the ADIF name goes into the LOG path box.
-                if (result.setsEdit2) {
+                if (result.logPathDerived) {
                     ui_->logPathEdit->setText(QString::fromStdString(result.logFileName));
                 }
                 showInformation(this, QString::fromUtf8(tarnwick::kLogCreated));

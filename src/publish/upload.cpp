@@ -215,12 +215,12 @@ UploadOutcome Upload::run(const UploadRequest& request) {
         }
     }
 
-    // Closing: an error of the disconnect itself takes the place of any earlier one and leaves
-    // the clearing button as it was.
+    // Closing: an error of the disconnect itself takes the place of any earlier one, and the
+    // view does not hear that the upload finished.
     if (client_.connected()) {
         client_.disconnect();
     }
-    view_.showClearButton();
+    view_.uploadFinished();
     if (error) {
         std::rethrow_exception(error);
     }

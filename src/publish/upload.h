@@ -35,7 +35,7 @@ class UploadView {
     virtual void clearLog() = 0;
     virtual void appendLogLine(const std::string& lineUtf8) = 0;  // time stamp + event text
     virtual void showNotice(const std::string& textUtf8) = 0;     // returns once it was closed
-    virtual void showClearButton() = 0;
+    virtual void uploadFinished() = 0;  // the upload has ended, whatever its outcome
     // Whether to trust (and remember) a secure server's identity; a view that cannot ask
     // refuses it.
     virtual bool askTrust(const TrustQuestion&) { return false; }
