@@ -3,16 +3,14 @@
 #include <string>
 #include <string_view>
 
+#include "conversion/messages.h"
 #include "conversion/progress.h"
 
 namespace tarnwick {
 
 class LineCountMemo;
 
-// Message texts of LOG creation (UTF-8).
-inline constexpr const char* kNoAdifSelected = "Nie wybrano pliku ADIF !!";
-inline constexpr const char* kLogCreated = "Plik *.LOG utworzony, teraz go posortuj..";
-// "Plik \"<path as typed>\" nie znaleziony!"
+// The text for an ADIF path that names no file (kAdifNotFound...).
 std::string adifNotFoundMessage(const std::string& adifPathAsTyped);
 
 // The LOG file name made from an ADIF path (the ".ADI" rule on the capitalised path; on a

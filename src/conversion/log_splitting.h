@@ -7,15 +7,12 @@
 #include <string_view>
 
 #include "conversion/log_formats.h"
+#include "conversion/messages.h"
 #include "conversion/progress.h"
 
 namespace tarnwick {
 
 class LineCountMemo;
-
-// Message texts of LOG splitting (UTF-8).
-inline constexpr const char* kNoLogFile = "Brak pliku *.LOG !!";
-inline constexpr const char* kSplitDone = "Sortowanie plików zakończone !!!";
 
 struct SplitResult {
     enum class Outcome {

@@ -4,13 +4,9 @@
 #include <utility>
 
 #include "publish/ftp_client.h"
+#include "publish/messages.h"
 
 namespace tarnwick {
-
-inline constexpr const char* kUploadFieldsMissing =
-    "Uzupełnij pola wymagane do wysyłki na FTP-a!!!!";
-inline constexpr const char* kNoTxtFilesToUpload =
-    "W katalogu lokalnym brak plików *.TXT do wysyłki !!!!";
 
 // The six inputs of the upload window, taken unchanged (no trimming, no case change), and the
 // port for a host value without one (0 from the window: kFtpPort for a plain host, else the
