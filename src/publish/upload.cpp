@@ -8,6 +8,7 @@
 #include "base/cp1250.h"
 #include "base/file_io.h"
 #include "conversion/log_formats.h"
+#include "publish/messages.h"
 #include "publish/server_address.h"
 
 #ifdef _WIN32
@@ -27,25 +28,25 @@ namespace {
 std::string refusalText(const Refusal& refusal) {
     const std::string& server = refusal.server;
     const std::string& fingerprint = refusal.fingerprint;
-    const std::string howToTrust = " - odrzucony.. Zaufanie: tarnwick-cli trust --host " + server +
-                                   " --fingerprint " + fingerprint;
+    const std::string howToTrust =
+        kRefusedMark + (kHowToTrust + server) + kHowToTrustFingerprint + fingerprint;
     switch (refusal.reason) {
         case RefusalReason::NoTls:
-            return "Serwer " + server + " nie oferuje szyfrowania TLS - odrzucony..";
+            return kRefusalServer + server + kRefusalNoTls + kRefusedMark;
         case RefusalReason::KnownHostsMismatch:
-            return "UWAGA: klucz serwera " + server + " (" + fingerprint +
-                   ") przeczy plikowi known_hosts - odrzucony..";
+            return kRefusalKnownHostsKey + server + kRefusalOpen + fingerprint +
+                   kRefusalKnownHostsDiffer + kRefusedMark;
         case RefusalReason::NotGivenFingerprint:
-            return "Serwer " + server + " ma odcisk klucza " + fingerprint + ", nie podany " +
-                   refusal.expected + " - odrzucony..";
+            return kRefusalServer + server + kRefusalHasFingerprint + fingerprint +
+                   kRefusalNotGiven + refusal.expected + kRefusedMark;
         case RefusalReason::UntrustedIdentity:
             break;
     }
     if (refusal.expected.empty()) {
-        return "Nieznany serwer " + server + ", odcisk klucza " + fingerprint + howToTrust;
+        return kRefusalUnknownServer + server + kRefusalFingerprintOf + fingerprint + howToTrust;
     }
-    return "UWAGA: serwer " + server + " ma inny klucz niż zapamiętany (" + refusal.expected +
-           "), teraz " + fingerprint + howToTrust;
+    return kRefusalChangedServer + server + kRefusalChangedKey + refusal.expected +
+           kRefusalChangedNow + fingerprint + howToTrust;
 }
 
 }  // namespace
@@ -123,16 +124,16 @@ void Upload::log(const std::string& eventText) {
 }
 
 void Upload::ftpWorkBegin() {
-    log(" Wysyłam plik.. \"" + currentFile_ + "\"");
+    log(kLogSending + currentFile_ + kLogFileNameEnd);
 }
 
 void Upload::ftpWorkEnd() {
-    log(" Wysłany..");
+    log(kLogSent);
 }
 
 void Upload::ftpDisconnected() {
-    log(" KONIEC wysyłania..");
-    log(" ROZŁĄCZONY.. !!");
+    log(kLogSendingEnded);
+    log(kLogDisconnected);
 }
 
 void Upload::putExtraFile(const UploadRequest& request) {
@@ -140,13 +141,13 @@ void Upload::putExtraFile(const UploadRequest& request) {
     try {
         client_.put(request.localDir + currentFile_, currentFile_);
     } catch (...) {
-        log(" Nie wysłano pliku.. \"" + currentFile_ + "\"");
+        log(kLogNotSent + currentFile_ + kLogFileNameEnd);
         throw;
     }
 }
 
 void Upload::ftpEncrypted(const std::string& protocol) {
-    log(" Połączenie szyfrowane (" + protocol + ")..");
+    log(kLogEncrypted + protocol + kLogEncryptedEnd);
 }
 
 bool isKeyLogin(const UploadRequest& request, const ClientSecurity& security) {
@@ -162,7 +163,7 @@ bool isKeyLogin(const UploadRequest& request, const ClientSecurity& security) {
 
 UploadOutcome Upload::run(const UploadRequest& request) {
     view_.clearLog();
-    log(" Start..");
+    log(kLogStart);
     client_.setUsername(request.user);
     client_.setPassword(request.password);
     client_.setHost(request.host);
@@ -185,10 +186,10 @@ UploadOutcome Upload::run(const UploadRequest& request) {
     } catch (const ConnectionRefused& e) {
         connectionError_ = refusalText(e.refusal());
         log(" " + connectionError_);
-        log(" Brak połączenia..");
+        log(kLogNoConnection);
     } catch (const std::exception& e) {
         connectionError_ = e.what();
-        log(" Brak połączenia..");
+        log(kLogNoConnection);
     }
 
     UploadOutcome outcome = UploadOutcome::NoConnection;
@@ -196,7 +197,7 @@ UploadOutcome Upload::run(const UploadRequest& request) {
     if (client_.connected()) {
         try {
             client_.changeDir(request.remoteDir);
-            log(" Zmiana katalogu na " + settingShown(request.remoteDir));
+            log(kLogChangeDir + settingShown(request.remoteDir));
             if (!isExistingFile(pathFromLocal8Bit(request.localDir + txtFileName(kInitials[0])))) {
                 view_.showNotice(kNoTxtFilesToUpload);
                 outcome = UploadOutcome::NoTxtFiles;
@@ -215,12 +216,12 @@ UploadOutcome Upload::run(const UploadRequest& request) {
         }
     }
 
-    // Closing: an error of the disconnect itself takes the place of any earlier one and leaves
-    // the clearing button as it was.
+    // Closing: an error of the disconnect itself takes the place of any earlier one, and the
+    // view does not hear that the upload finished.
     if (client_.connected()) {
         client_.disconnect();
     }
-    view_.showClearButton();
+    view_.uploadFinished();
     if (error) {
         std::rethrow_exception(error);
     }
