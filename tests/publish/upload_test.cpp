@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <optional>
 #include <regex>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "conversion/log_formats.h"
@@ -109,7 +112,15 @@ TEST_F(UploadTest, OnlyTheModeTextOneIsPassive) {
     for (const std::string mode : {"1", "0", "", "2", " 1", "1 "}) {
         const std::size_t before = server().commands().size();
         EXPECT_EQ(run(request(mode)), UploadOutcome::Completed) << '"' << mode << '"';
-        const auto commands = server().commands();
+        // The server's account of the run may come a moment after the client's last reply
+        // (under Wine it passes a relay): the run is whole once its QUIT is there.
+        auto commands = server().commands();
+        for (int wait = 0; wait < 100 && std::find(commands.begin() + before, commands.end(),
+                                                   "QUIT") == commands.end();
+             ++wait) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            commands = server().commands();
+        }
         const auto count = [&](const std::string& verb) {
             return std::count_if(commands.begin() + before, commands.end(),
                                  [&](const std::string& c) { return c.rfind(verb, 0) == 0; });
