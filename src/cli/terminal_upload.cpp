@@ -7,7 +7,9 @@
 
 #include "base/file_io.h"
 #include "cli/netrc.h"
+#include "config/config_dir.h"
 #include "publish/server_address.h"
+#include "publish/stored_files_record.h"
 #include "publish/user_files.h"
 
 #ifdef _WIN32
@@ -132,6 +134,7 @@ int runTerminalUpload(const UploadRequest& request, const ClientSecurity& securi
     TerminalUploadView view(output.out);
     Upload upload(*client, view);
     upload.setSecurity(security);
+    upload.setRecordFile(configDir() / kStoredFilesFileName);
     switch (upload.run(request)) {
         case UploadOutcome::Completed:
             return kExitOk;

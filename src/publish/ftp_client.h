@@ -36,6 +36,13 @@ class ConnectionRefused : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// The server refused to rename a file (it lacks the command, or its reply refused it); the
+// connection is still open.
+class RenameRefused : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
 // The FTP client that the upload drives: synchronous, one control connection, notifications
 // raised on the calling thread inside the operation that causes them. Failures are thrown as
 // std::runtime_error whose text is the server's reply text, or names the local file with its
@@ -77,6 +84,19 @@ class FtpClient {
     // Opens the local file before anything is sent (throws naming it when it cannot), then
     // STOR remoteName in the directory changed to, replacing, never appending.
     virtual void put(const std::string& localPath, const std::string& remoteName) = 0;
+    // Renames `from` to `to` in the directory changed to, replacing a file `to` (FTP: RNFR and
+    // RNTO; SFTP: a rename that replaces, else remove and rename). RenameRefused when the server
+    // refused it and the connection stays usable; any other failure as put's.
+    virtual void rename(const std::string& from, const std::string& to) {
+        (void)from;
+        (void)to;
+        throw RenameRefused("Rename is not available in this client");
+    }
+    // Removes a file of the directory changed to; failures as rename's.
+    virtual void remove(const std::string& name) {
+        (void)name;
+        throw RenameRefused("Remove is not available in this client");
+    }
     // QUIT and close when connected (raising `disconnected`); nothing when never connected.
     virtual void disconnect() = 0;
 };

@@ -7,8 +7,10 @@
 
 #include "base/cp1250.h"
 #include "base/file_io.h"
+#include "base/sha256.h"
 #include "conversion/log_formats.h"
 #include "publish/server_address.h"
+#include "publish/stored_files_record.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -72,6 +74,13 @@ std::string uploadTimeStamp() {
 
 #endif
 
+bool isLoginRefusal(const std::string& error) {
+    // FTP's "530 ..." (not logged in); libcurl's texts of an SSH login that was denied.
+    return error.rfind("530", 0) == 0 || error.find("uthentication fail") != std::string::npos ||
+           error.find("Login denied") != std::string::npos ||
+           error.find("Access denied") != std::string::npos;
+}
+
 bool requiredFieldsFilled(const UploadRequest& request, bool keyLogin) {
     return (keyLogin || !request.password.empty()) && !request.user.empty() &&
            !request.host.empty() && !request.remoteDir.empty() && !request.localDir.empty();
@@ -93,6 +102,12 @@ void Upload::log(const std::string& eventText) {
     view_.appendLogLine(uploadTimeStamp() + eventText);
 }
 
+void Upload::checkStop() const {
+    if (stop_ && stop_()) {
+        throw UploadStopped("Wysyłka przerwana");
+    }
+}
+
 void Upload::ftpWorkBegin() {
     log(" Wysyłam plik.. \"" + currentFile_ + "\"");
 }
@@ -102,17 +117,129 @@ void Upload::ftpWorkEnd() {
 }
 
 void Upload::ftpDisconnected() {
+    serverAnswered_ = true;
     log(" KONIEC wysyłania..");
     log(" ROZŁĄCZONY.. !!");
 }
 
-void Upload::putExtraFile(const UploadRequest& request) {
-    currentFile_ = request.extraFile;
+void Upload::putExtraFile(const UploadRequest& request, const std::string& name) {
+    currentFile_ = name;
     try {
         client_.put(request.localDir + currentFile_, currentFile_);
     } catch (...) {
         log(" Nie wysłano pliku.. \"" + currentFile_ + "\"");
         throw;
+    }
+}
+
+// The record of the request's place; one kept in memory only when there is no record file, or
+// the host value names no server (which the connect then reports).
+std::unique_ptr<StoredFilesRecord> Upload::openRecord(const UploadRequest& request) const {
+    try {
+        const ServerAddress address = parseServerAddress(request.host, request.port);
+        const std::string name = address.name();
+        const std::string scheme = address.schemeGiven ? name.substr(0, name.find("://")) : "ftp";
+        return std::make_unique<StoredFilesRecord>(
+            recordFile_, StoredFilesRecord::placeName(scheme, address.host, address.port,
+                                                      request.user, request.remoteDir));
+    } catch (const std::exception&) {
+        return std::make_unique<StoredFilesRecord>(std::filesystem::path(), "");
+    }
+}
+
+// The files in the order they are stored: the 36 TXT files, then the extra ones.
+namespace {
+std::vector<std::string> publishedNames(const UploadRequest& request) {
+    std::vector<std::string> names;
+    for (const char initial : kInitials) {
+        names.push_back(txtFileName(initial));
+    }
+    names.insert(names.end(), request.extraFiles.begin(), request.extraFiles.end());
+    return names;
+}
+}  // namespace
+
+// Every file, under its own name, as the upload window has always stored them. The record
+// forgets the place first (the files are replaced in place, so a break leaves a file
+// unknown) and learns each file once it is stored; a record that cannot be written does not
+// stop this upload.
+void Upload::storeAll(const UploadRequest& request, StoredFilesRecord& record) {
+    bool keeping = true;
+    const auto keep = [&](const auto& change) {
+        if (keeping) {
+            try {
+                change();
+            } catch (const std::exception&) {
+                keeping = false;
+            }
+        }
+    };
+    keep([&] { record.forgetAll(); });
+    std::size_t index = 0;
+    for (const std::string& name : publishedNames(request)) {
+        const std::string localPath = request.localDir + name;
+        const bool extra = index++ >= kInitials.size();
+        checkStop();
+        std::string digest;
+        keep([&] { digest = sha256OfFile(pathFromLocal8Bit(localPath)); });
+        if (extra) {
+            putExtraFile(request, name);
+        } else {
+            currentFile_ = name;
+            client_.put(localPath, name);
+        }
+        report_.storedNames.push_back(name);
+        keep([&] { record.recordStored(name, digest); });
+    }
+}
+
+// A file whose bytes reach the server whole: stored under the temporary name, then renamed
+// over the old one, so that a visitor reads the old or the new file. A server that refuses the
+// rename gets the file under its real name (the record forgets it first), and the rest of the
+// files too.
+void Upload::storeWhole(const std::string& localPath, const std::string& name,
+                        StoredFilesRecord& record) {
+    currentFile_ = name;
+    if (renameWorks_) {
+        client_.put(localPath, kUploadTempName);
+        try {
+            client_.rename(kUploadTempName, name);
+            return;
+        } catch (const RenameRefused&) {
+            renameWorks_ = false;
+            report_.renameRefused = true;
+            log(kRenameRefusedEvent);
+            try {
+                client_.remove(kUploadTempName);
+            } catch (const RenameRefused&) {
+                // It stays; the next upload to a server that renames overwrites it.
+            }
+        }
+    }
+    record.forget(name);
+    client_.put(localPath, name);
+}
+
+void Upload::storeChanged(const UploadRequest& request, StoredFilesRecord& record) {
+    std::size_t index = 0;
+    for (const std::string& name : publishedNames(request)) {
+        const std::string localPath = request.localDir + name;
+        const bool extra = index++ >= kInitials.size();
+        checkStop();
+        try {
+            const std::string digest = sha256OfFile(pathFromLocal8Bit(localPath));
+            if (record.digestOf(name) == digest) {
+                continue;
+            }
+            storeWhole(localPath, name, record);
+            record.recordStored(name, digest);
+        } catch (...) {
+            if (extra) {
+                log(" Nie wysłano pliku.. \"" + name + "\"");
+            }
+            throw;
+        }
+        report_.storedNames.push_back(name);
     }
 }
 
@@ -132,6 +259,8 @@ bool isKeyLogin(const UploadRequest& request, const ClientSecurity& security) {
 }
 
 UploadOutcome Upload::run(const UploadRequest& request) {
+    report_ = UploadReport{};
+    report_.files = static_cast<int>(kInitials.size() + request.extraFiles.size());
     view_.clearLog();
     log(" Start..");
     client_.setUsername(request.user);
@@ -151,14 +280,17 @@ UploadOutcome Upload::run(const UploadRequest& request) {
     client_.setPassive(request.mode == "1");
 
     connectionError_.clear();
+    serverAnswered_ = false;
     try {
         client_.connect();
     } catch (const ConnectionRefused& e) {
         connectionError_ = e.what();
+        report_.connectionRefused = true;
         log(std::string(" ") + e.what());
         log(" Brak połączenia..");
     } catch (const std::exception& e) {
         connectionError_ = e.what();
+        report_.loginRefused = serverAnswered_ && isLoginRefusal(connectionError_);
         log(" Brak połączenia..");
     }
 
@@ -172,12 +304,11 @@ UploadOutcome Upload::run(const UploadRequest& request) {
                 view_.showNotice(kNoTxtFilesToUpload);
                 outcome = UploadOutcome::NoTxtFiles;
             } else {
-                for (const char initial : kInitials) {
-                    currentFile_ = txtFileName(initial);
-                    client_.put(request.localDir + currentFile_, currentFile_);
-                }
-                if (!request.extraFile.empty()) {
-                    putExtraFile(request);
+                const std::unique_ptr<StoredFilesRecord> record = openRecord(request);
+                if (request.changedOnly) {
+                    storeChanged(request, *record);
+                } else {
+                    storeAll(request, *record);
                 }
                 outcome = UploadOutcome::Completed;
             }
