@@ -12,6 +12,7 @@
 #include "gui/setting_text.h"
 #include "gui/window_look.h"
 #include "publish/local_directory.h"
+#include "publish/stored_files_record.h"
 #include "publish/user_files.h"
 #include "ui_FTPUnit.h"
 
@@ -144,6 +145,8 @@ void TFormFTP::FormCreate() {
         request.password = tarnwick::settingTyped(utf8(ui_->Pass->text()));
         request.mode = utf8(ui_->Tryb->currentText());
         upload_.setSecurity(tarnwick::userClientSecurity());
+        // The files stored are recorded, so that a changed-only upload later knows them.
+        upload_.setRecordFile(tarnwick::configDir() / tarnwick::kStoredFilesFileName);
         upload_.run(request);
     });
 }
