@@ -109,6 +109,14 @@ void StoredFilesRecord::recordStored(const std::string& name, const std::string&
     save();
 }
 
+void StoredFilesRecord::recordStored(
+    const std::vector<std::pair<std::string, std::string>>& files) {
+    for (const auto& [name, digest] : files) {
+        digests_[name] = digest;
+    }
+    save();
+}
+
 void StoredFilesRecord::forget(const std::string& name) {
     if (digests_.erase(name) > 0) {
         save();

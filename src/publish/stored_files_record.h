@@ -4,6 +4,8 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace tarnwick {
 
@@ -35,6 +37,8 @@ class StoredFilesRecord {
 
     // Each of these writes the file; std::runtime_error naming it when it cannot be written.
     void recordStored(const std::string& name, const std::string& digest);
+    // Several files in one write: pairs of name and digest.
+    void recordStored(const std::vector<std::pair<std::string, std::string>>& files);
     void forget(const std::string& name);  // the file's bytes on the server are no longer known
     void forgetAll();
 

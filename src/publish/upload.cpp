@@ -160,9 +160,9 @@ std::vector<std::string> publishedNames(const UploadRequest& request) {
 }  // namespace
 
 // Every file, under its own name, as the upload window has always stored them. The record
-// forgets the place first (the files are replaced in place, so a break leaves a file
-// unknown) and learns each file once it is stored; a record that cannot be written does not
-// stop this upload.
+// forgets the place first (the files are replaced in place, so a break leaves a file unknown)
+// and learns the files whose store was confirmed once the upload ends, whichever way; a record
+// that cannot be written does not stop this upload.
 void Upload::storeAll(const UploadRequest& request, StoredFilesRecord& record) {
     bool keeping = true;
     const auto keep = [&](const auto& change) {
@@ -175,22 +175,29 @@ void Upload::storeAll(const UploadRequest& request, StoredFilesRecord& record) {
         }
     };
     keep([&] { record.forgetAll(); });
-    std::size_t index = 0;
-    for (const std::string& name : publishedNames(request)) {
-        const std::string localPath = request.localDir + name;
-        const bool extra = index++ >= kInitials.size();
-        checkStop();
-        std::string digest;
-        keep([&] { digest = sha256OfFile(pathFromLocal8Bit(localPath)); });
-        if (extra) {
-            putExtraFile(request, name);
-        } else {
-            currentFile_ = name;
-            client_.put(localPath, name);
+    std::vector<std::pair<std::string, std::string>> confirmed;
+    try {
+        std::size_t index = 0;
+        for (const std::string& name : publishedNames(request)) {
+            const std::string localPath = request.localDir + name;
+            const bool extra = index++ >= kInitials.size();
+            checkStop();
+            std::string digest;
+            keep([&] { digest = sha256OfFile(pathFromLocal8Bit(localPath)); });
+            if (extra) {
+                putExtraFile(request, name);
+            } else {
+                currentFile_ = name;
+                client_.put(localPath, name);
+            }
+            report_.storedNames.push_back(name);
+            confirmed.emplace_back(name, digest);
         }
-        report_.storedNames.push_back(name);
-        keep([&] { record.recordStored(name, digest); });
+    } catch (...) {
+        keep([&] { record.recordStored(confirmed); });
+        throw;
     }
+    keep([&] { record.recordStored(confirmed); });
 }
 
 // A file whose bytes reach the server whole: stored under the temporary name, then renamed
