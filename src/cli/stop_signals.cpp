@@ -107,6 +107,14 @@ StopSignals::StopSignals(std::function<void()> stop) {
 #endif
 }
 
+void StopSignals::deliver() {
+#ifdef _WIN32
+    std::thread([] { onConsoleControl(CTRL_C_EVENT); }).detach();
+#else
+    onSignal(SIGINT);
+#endif
+}
+
 void StopSignals::finished() {
     std::lock_guard<std::mutex> lock(endMutex);
     ended = true;

@@ -17,6 +17,9 @@ class StopSignals {
 
     // The program's work has ended: a stop now has nothing left to wait for.
     void finished();
+
+    // What a stop signal does, for a test on a system where it cannot send one to itself.
+    static void deliver();
 };
 
 }  // namespace tarnwick::cli

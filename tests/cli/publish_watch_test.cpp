@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "cli/stop_signals.h"
 #include "config/config_dir.h"
 #include "config/configuration.h"
 #include "conversion/log_formats.h"
@@ -126,11 +127,17 @@ class PublishWatch : public testing::Test {
     // Sends SIGINT, as Ctrl-C does; returns the exit code and how long the watch took to end.
     std::pair<int, std::chrono::steady_clock::duration> stopWatch() {
         const auto start = std::chrono::steady_clock::now();
+#ifdef _WIN32
+        cli::StopSignals::deliver();  // a console's Ctrl-C does not reach a test under Wine
+#else
         std::raise(SIGINT);
+#endif
         watch_.join();
         return {exitCode_, std::chrono::steady_clock::now() - start};
     }
-    std::vector<std::string> lines() const { return linesOf(out_.text()); }
+    std::vector<std::string> lines() const {
+        return linesOf(out_.text());
+    }
 
     // Waits up to 20 s for the watch's `count`-th line; returns it ("" when it did not come).
     std::string lineNumber(std::size_t count) const {
