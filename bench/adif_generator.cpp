@@ -1,9 +1,14 @@
 // Writes a realistic ADIF station log to stdout: a header ended by <EOH>, then one record per
-// line (CR LF) of 12 to 18 fields in the order logging programs export them. Call signs spread
-// over all 36 initials with a skew like that of a European station's log; a few percent of the
-// records are written in lower case.
+// line (CR LF). Call signs spread over all 36 initials with a skew like that of a European
+// station's log; a few percent of the records are written in lower case.
 //
-//   adif_generator QSO_COUNT [SEED] > log.adi
+// The usual shape has 12 to 18 fields a record in the order some logging programs export them,
+// those the LOG uses first. With --wide a record has 16 to 25 fields, the contest and award
+// fields among them (TIME_ON, TIME_OFF, FREQ, RST_SENT, RST_RCVD, GRIDSQUARE, COUNTRY, DXCC, CQZ,
+// ITUZ, STATION_CALLSIGN, OPERATOR, ...), in the alphabetical order other programs export them:
+// the fields the LOG uses lie spread among the others, the QSO date past the middle.
+//
+//   adif_generator QSO_COUNT [SEED] [--wide] > log.adi
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -17,19 +22,74 @@ namespace {
 struct Prefix {
     const char* text;
     int weight;
+    // The entity's name, DXCC number, CQ and ITU zones and continent, for the wide records.
+    const char* country;
+    const char* dxcc;
+    const char* cqZone;
+    const char* ituZone;
+    const char* continent;
 };
 
 // Prefixes by how often they fill a log; every initial character occurs.
 constexpr Prefix kPrefixes[] = {
-    {"SP", 120}, {"DL", 110}, {"OK", 50}, {"OM", 30}, {"UA", 60}, {"UR", 35}, {"RA", 25},
-    {"G", 45},   {"F", 40},   {"I", 40},  {"EA", 35}, {"ON", 20}, {"PA", 25}, {"HA", 20},
-    {"YO", 20},  {"LZ", 15},  {"YU", 12}, {"9A", 15}, {"S5", 12}, {"OE", 15}, {"HB9", 15},
-    {"LY", 10},  {"YL", 8},   {"ES", 8},  {"OH", 15}, {"SM", 18}, {"LA", 10}, {"OZ", 10},
-    {"EI", 6},   {"GM", 6},   {"CT", 8},  {"K", 60},  {"W", 55},  {"N", 30},  {"VE", 12},
-    {"JA", 25},  {"BY", 6},   {"VK", 6},  {"ZL", 4},  {"ZS", 4},  {"PY", 10}, {"LU", 6},
-    {"XE", 3},   {"TA", 5},   {"4X", 4},  {"5B", 3},  {"A6", 2},  {"7X", 2},  {"0S", 1},
-    {"1A", 1},   {"2E", 8},   {"3Z", 4},  {"6Y", 1},  {"8P", 1},  {"QA", 1},  {"CQ", 1},
-    {"V5", 1},   {"MW", 3},
+    {"SP", 120, "Poland", "269", "15", "28", "EU"},
+    {"DL", 110, "Fed. Rep. of Germany", "230", "14", "28", "EU"},
+    {"OK", 50, "Czech Republic", "503", "15", "28", "EU"},
+    {"OM", 30, "Slovak Republic", "504", "15", "28", "EU"},
+    {"UA", 60, "European Russia", "54", "16", "29", "EU"},
+    {"UR", 35, "Ukraine", "288", "16", "29", "EU"},
+    {"RA", 25, "European Russia", "54", "16", "29", "EU"},
+    {"G", 45, "England", "223", "14", "27", "EU"},
+    {"F", 40, "France", "227", "14", "27", "EU"},
+    {"I", 40, "Italy", "248", "15", "28", "EU"},
+    {"EA", 35, "Spain", "281", "14", "37", "EU"},
+    {"ON", 20, "Belgium", "209", "14", "27", "EU"},
+    {"PA", 25, "Netherlands", "263", "14", "27", "EU"},
+    {"HA", 20, "Hungary", "239", "15", "28", "EU"},
+    {"YO", 20, "Romania", "275", "20", "28", "EU"},
+    {"LZ", 15, "Bulgaria", "212", "20", "28", "EU"},
+    {"YU", 12, "Serbia", "296", "15", "28", "EU"},
+    {"9A", 15, "Croatia", "497", "15", "28", "EU"},
+    {"S5", 12, "Slovenia", "499", "15", "28", "EU"},
+    {"OE", 15, "Austria", "206", "15", "28", "EU"},
+    {"HB9", 15, "Switzerland", "287", "14", "28", "EU"},
+    {"LY", 10, "Lithuania", "146", "15", "29", "EU"},
+    {"YL", 8, "Latvia", "145", "15", "29", "EU"},
+    {"ES", 8, "Estonia", "52", "15", "29", "EU"},
+    {"OH", 15, "Finland", "224", "15", "18", "EU"},
+    {"SM", 18, "Sweden", "284", "14", "18", "EU"},
+    {"LA", 10, "Norway", "266", "14", "18", "EU"},
+    {"OZ", 10, "Denmark", "221", "14", "18", "EU"},
+    {"EI", 6, "Ireland", "245", "14", "27", "EU"},
+    {"GM", 6, "Scotland", "279", "14", "27", "EU"},
+    {"CT", 8, "Portugal", "272", "14", "37", "EU"},
+    {"K", 60, "United States of America", "291", "5", "8", "NA"},
+    {"W", 55, "United States of America", "291", "4", "7", "NA"},
+    {"N", 30, "United States of America", "291", "3", "6", "NA"},
+    {"VE", 12, "Canada", "1", "5", "9", "NA"},
+    {"JA", 25, "Japan", "339", "25", "45", "AS"},
+    {"BY", 6, "China", "318", "24", "44", "AS"},
+    {"VK", 6, "Australia", "150", "30", "59", "OC"},
+    {"ZL", 4, "New Zealand", "170", "32", "60", "OC"},
+    {"ZS", 4, "South Africa", "462", "38", "57", "AF"},
+    {"PY", 10, "Brazil", "108", "11", "15", "SA"},
+    {"LU", 6, "Argentina", "100", "13", "14", "SA"},
+    {"XE", 3, "Mexico", "50", "6", "10", "NA"},
+    {"TA", 5, "Asiatic Turkey", "390", "20", "39", "AS"},
+    {"4X", 4, "Israel", "336", "20", "39", "AS"},
+    {"5B", 3, "Cyprus", "215", "20", "39", "AS"},
+    {"A6", 2, "United Arab Emirates", "391", "21", "39", "AS"},
+    {"7X", 2, "Algeria", "400", "33", "37", "AF"},
+    {"0S", 1, "Poland", "269", "15", "28", "EU"},
+    {"1A", 1, "Sov. Mil. Order of Malta", "246", "15", "28", "EU"},
+    {"2E", 8, "England", "223", "14", "27", "EU"},
+    {"3Z", 4, "Poland", "269", "15", "28", "EU"},
+    {"6Y", 1, "Jamaica", "82", "8", "11", "NA"},
+    {"8P", 1, "Barbados", "62", "8", "11", "NA"},
+    {"QA", 1, "Fed. Rep. of Germany", "230", "14", "28", "EU"},
+    {"CQ", 1, "Portugal", "272", "14", "37", "EU"},
+    {"V5", 1, "Namibia", "464", "38", "57", "AF"},
+    {"MW", 3, "Wales", "294", "14", "27", "EU"},
 };
 
 struct Band {
@@ -74,12 +134,21 @@ void field(std::string& record, std::string_view name, std::string_view value) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: adif_generator QSO_COUNT [SEED] > log.adi\n");
+    bool wide = false;
+    std::vector<const char*> numbers;
+    for (int i = 1; i < argc; ++i) {
+        if (std::string_view(argv[i]) == "--wide") {
+            wide = true;
+        } else {
+            numbers.push_back(argv[i]);
+        }
+    }
+    if (numbers.empty() || numbers.size() > 2) {
+        std::fprintf(stderr, "usage: adif_generator QSO_COUNT [SEED] [--wide] > log.adi\n");
         return 2;
     }
-    const long long count = std::atoll(argv[1]);
-    std::mt19937_64 random(argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 20091231);
+    const long long count = std::atoll(numbers[0]);
+    std::mt19937_64 random(numbers.size() > 1 ? std::strtoull(numbers[1], nullptr, 10) : 20091231);
     auto prefix = weighted(kPrefixes);
     auto band = weighted(kBands);
     auto pick = [&random](std::size_t n) { return static_cast<std::size_t>(random() % n); };
@@ -107,7 +176,8 @@ int main(int argc, char** argv) {
         record.clear();
         const Band& b = kBands[band(random)];
         const std::string mode = kModes[pick(std::size(kModes))];
-        std::string call = kPrefixes[prefix(random)].text;
+        const Prefix& entity = kPrefixes[prefix(random)];
+        std::string call = entity.text;
         call += digits(1) + letters(1 + static_cast<int>(pick(3)));
         if (pick(40) == 0) {
             call += "/P";
@@ -119,25 +189,55 @@ int main(int argc, char** argv) {
         const std::string time = hour + std::to_string(100 + pick(60)).substr(1);
         const bool phone = mode == "SSB" || mode == "FM" || mode == "AM";
 
-        field(record, "CALL", call);
-        field(record, "QSO_DATE", date);
-        field(record, "TIME_ON", time);
-        field(record, "TIME_OFF", time);
-        field(record, "BAND", b.name);
-        field(record, "FREQ", b.frequency);
-        field(record, "MODE", mode);
-        field(record, "RST_SENT", phone ? "59" : "599");
-        field(record, "RST_RCVD", phone ? "59" : "599");
-        field(record, "STATION_CALLSIGN", "SP9XYZ");
-        field(record, "MY_GRIDSQUARE", "JO90");
-        field(record, "TX_PWR", "100");
-        // Optional fields: up to six more, as a log holds them for some QSOs only.
-        if (pick(2)) field(record, "NAME", kNames[pick(std::size(kNames))]);
-        if (pick(2)) field(record, "QTH", kQths[pick(std::size(kQths))]);
-        if (pick(2)) field(record, "GRIDSQUARE", letters(2) + digits(2));
-        if (pick(3)) field(record, "QSL_SENT", pick(2) ? "Y" : "N");
-        if (pick(3)) field(record, "QSL_RCVD", pick(2) ? "Y" : "N");
-        if (pick(4) == 0) field(record, "COMMENT", "tnx fer QSO 73");
+        if (wide) {
+            // FT4 is written as a submode of MFSK, as the ADIF tables have it.
+            const bool ft4 = mode == "FT4";
+            field(record, "BAND", b.name);
+            field(record, "CALL", call);
+            if (pick(4) == 0) field(record, "COMMENT", "tnx fer QSO 73");
+            if (pick(2)) field(record, "CONT", entity.continent);
+            field(record, "COUNTRY", entity.country);
+            field(record, "CQZ", entity.cqZone);
+            field(record, "DXCC", entity.dxcc);
+            field(record, "FREQ", b.frequency);
+            if (pick(2)) field(record, "GRIDSQUARE", letters(2) + digits(2));
+            field(record, "ITUZ", entity.ituZone);
+            field(record, "MODE", ft4 ? "MFSK" : mode);
+            field(record, "MY_GRIDSQUARE", "JO90");
+            if (pick(2)) field(record, "NAME", kNames[pick(std::size(kNames))]);
+            field(record, "OPERATOR", "SP9XYZ");
+            if (pick(3)) field(record, "QSL_RCVD", pick(2) ? "Y" : "N");
+            if (pick(3)) field(record, "QSL_SENT", pick(2) ? "Y" : "N");
+            field(record, "QSO_DATE", date);
+            if (pick(2)) field(record, "QTH", kQths[pick(std::size(kQths))]);
+            field(record, "RST_RCVD", phone ? "59" : "599");
+            field(record, "RST_SENT", phone ? "59" : "599");
+            field(record, "STATION_CALLSIGN", "SP9XYZ");
+            if (ft4) field(record, "SUBMODE", "FT4");
+            field(record, "TIME_OFF", time + digits(2));
+            field(record, "TIME_ON", time + "00");
+            if (pick(2)) field(record, "TX_PWR", "100");
+        } else {
+            field(record, "CALL", call);
+            field(record, "QSO_DATE", date);
+            field(record, "TIME_ON", time);
+            field(record, "TIME_OFF", time);
+            field(record, "BAND", b.name);
+            field(record, "FREQ", b.frequency);
+            field(record, "MODE", mode);
+            field(record, "RST_SENT", phone ? "59" : "599");
+            field(record, "RST_RCVD", phone ? "59" : "599");
+            field(record, "STATION_CALLSIGN", "SP9XYZ");
+            field(record, "MY_GRIDSQUARE", "JO90");
+            field(record, "TX_PWR", "100");
+            // Optional fields: up to six more, as a log holds them for some QSOs only.
+            if (pick(2)) field(record, "NAME", kNames[pick(std::size(kNames))]);
+            if (pick(2)) field(record, "QTH", kQths[pick(std::size(kQths))]);
+            if (pick(2)) field(record, "GRIDSQUARE", letters(2) + digits(2));
+            if (pick(3)) field(record, "QSL_SENT", pick(2) ? "Y" : "N");
+            if (pick(3)) field(record, "QSL_RCVD", pick(2) ? "Y" : "N");
+            if (pick(4) == 0) field(record, "COMMENT", "tnx fer QSO 73");
+        }
         record += "<EOR>\r\n";
         if (pick(30) == 0) {
             for (char& c : record) {

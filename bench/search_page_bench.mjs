@@ -1,7 +1,9 @@
 // Times the search page in headless chromium on the busiest TXT file of a folder: the search
 // from the file's arrival (its last byte received) to the results in place, then searches of
 // the same file once it is kept, each to the end of the script's work and to the next frame.
-// Prints the median and the worst of each. The folder holds the TXT files and szukaj.html:
+// Prints the median and the worst of each, and the longest task of the page's main thread (a
+// task over 50 ms is one that a visitor feels as a page that does not answer). The folder holds
+// the TXT files and szukaj.html:
 //
 //   build/bin/adif_generator 1000000 > /tmp/big/log.adi && cd /tmp/big &&
 //     tarnwick-cli log log.adi && tarnwick-cli split LOG.LOG && tarnwick-cli search-page .
@@ -37,9 +39,11 @@ function timedSearch(call, file) {
       observer.disconnect();
       requestAnimationFrame(() => setTimeout(() => {
         const framed = performance.now();
-        const arrival = file ? performance.getEntriesByName(new URL(file, location.href).href)
-          .at(-1).responseEnd : start;
-        resolve({ script: done - arrival, frame: framed - arrival, rows: document.querySelectorAll('#results tr').length });
+        // A page that fetches in a worker has no entry of the file here: from the click, then.
+        const entry = file && performance.getEntriesByName(new URL(file, location.href).href).at(-1);
+        const arrival = entry ? entry.responseEnd : start;
+        resolve({ script: done - arrival, frame: framed - arrival, arrived: Boolean(entry),
+          status: status.textContent });
       }));
     });
     observer.observe(status, { childList: true, characterData: true, subtree: true });
@@ -59,6 +63,30 @@ function mainThreadCpu(trace) {
   return times;
 }
 
+// The longest task of the page's main thread from each search's start to the end of the trace
+// (its results drawn), among the toplevel tasks of the thread that set the marks: its length
+// (ms) on the wall clock, and on the thread's own clock, which other programs on a busy machine
+// do not stretch.
+function longestTasks(trace) {
+  const events = JSON.parse(new TextDecoder().decode(trace)).traceEvents;
+  const starts = events.filter((e) => e.name === 'search-start');
+  const longest = { wall: [], thread: [] };
+  for (const [i, start] of starts.entries()) {
+    const until = i + 1 < starts.length ? starts[i + 1].ts : Infinity;
+    let wall = 0, thread = 0;
+    for (const e of events) {
+      if (e.ph === 'X' && e.pid === start.pid && e.tid === start.tid && e.cat === 'toplevel' &&
+          e.ts + e.dur > start.ts && e.ts < until) {
+        wall = Math.max(wall, e.dur / 1000);
+        thread = Math.max(thread, (e.tdur ?? e.dur) / 1000);
+      }
+    }
+    longest.wall.push(wall);
+    longest.thread.push(thread);
+  }
+  return longest;
+}
+
 const stats = (values) => {
   const sorted = [...values].sort((a, b) => a - b);
   return `median ${sorted[sorted.length >> 1].toFixed(1)} ms, worst ${sorted.at(-1).toFixed(1)} ms`;
@@ -71,25 +99,41 @@ await page.setViewport({ width: 1280, height: 800 });
 const first = [];
 const kept = [];
 const cpu = { first: [], kept: [] };
+const tasks = { first: { wall: [], thread: [] }, kept: { wall: [], thread: [] } };
+const addTasks = (to, found) => {
+  to.wall.push(...found.wall);
+  to.thread.push(...found.thread);
+};
 let found = 0;
 for (let round = 0; round < 9; round++) {
   await page.goto(server.url + 'szukaj.html');
   await page.tracing.start({ categories: ['toplevel', 'blink.user_timing'] });
   first.push(await page.evaluate(timedSearch, calls[0][0], busiest));
-  cpu.first.push(...mainThreadCpu(await page.tracing.stop()));
-  found = first.at(-1).rows;
+  let trace = await page.tracing.stop();
+  cpu.first.push(...mainThreadCpu(trace));
+  addTasks(tasks.first, longestTasks(trace));
+  found = first.at(-1).status;
   await page.tracing.start({ categories: ['toplevel', 'blink.user_timing'] });
   for (const call of probes) kept.push(await page.evaluate(timedSearch, call, null));
-  cpu.kept.push(...mainThreadCpu(await page.tracing.stop()));
+  trace = await page.tracing.stop();
+  cpu.kept.push(...mainThreadCpu(trace));
+  addTasks(tasks.kept, longestTasks(trace));
 }
 await browser.close();
 await server.close();
 
 console.log(`${busiest}: ${lines.length} lines, ${statSync(join(dir, busiest)).size} bytes; ` +
-  `${calls[0][0]} has ${found} QSOs`);
-console.log(`first search, from the file's arrival (all of it decoded then): script ` +
+  `the page says: ${found}`);
+console.log(`first search, from ${first[0].arrived ? "the file's arrival" : 'the click (with the download)'}: script ` +
   `${stats(first.map((t) => t.script))}; next frame ${stats(first.map((t) => t.frame))}`);
 console.log(`searches of the kept file (${probes.join(', ')}): script ` +
   `${stats(kept.map((t) => t.script))}; next frame ${stats(kept.map((t) => t.frame))}`);
 console.log(`main thread processor time: first search (from the click, with the download) ` +
   `${stats(cpu.first)}; searches of the kept file ${stats(cpu.kept)}`);
+// A task over 50 ms is one that a visitor feels.
+const verdict = (values) => Math.max(...values) > 50 ? ' (over 50 ms)' : '';
+for (const clock of ['wall', 'thread']) {
+  console.log(`longest main-thread task (${clock} clock): first search (from the click, with ` +
+    `the download) ${stats(tasks.first[clock])}${verdict(tasks.first[clock])}; searches of the ` +
+    `kept file ${stats(tasks.kept[clock])}${verdict(tasks.kept[clock])}`);
+}

@@ -24,11 +24,12 @@
 #include <cstdio>
 
 #include "config/config_dir.h"
-#include "gui/FTPUnit.h"
-#include "gui/Unit1.h"
-#include "gui/Unit4.h"
-#include "gui/help_viewer.h"
+#include "gui/application.h"
+#include "gui/help_window.h"
+#include "gui/main_window.h"
+#include "gui/server_config_dialog.h"
 #include "gui/startup.h"
+#include "gui/upload_window.h"
 #include "tests/gui/window_test_support.h"
 
 namespace {
@@ -73,8 +74,15 @@ int main(int argc, char** argv) {
                                         "", logs, "", "", "", logs + "sp9xyz.adi", "", "", ""});
     bool ok = true;
 
-    tarnwick::gui::createWindows();
-    TFormGlowna& form = *FormGlowna;
+    const tarnwick::gui::Application windows;
+    if (windows.mainWindow() == nullptr || windows.uploadWindow() == nullptr ||
+        windows.serverConfigDialog() == nullptr) {
+        std::fprintf(stderr, "a window could not be created\n");
+        return 1;
+    }
+    tarnwick::gui::MainWindow& form = *windows.mainWindow();
+    tarnwick::gui::ServerConfigDialog& serverConfig = *windows.serverConfigDialog();
+    tarnwick::gui::UploadWindow& upload = *windows.uploadWindow();
     {
         tarnwick::test::ModalWatcher watcher;
         watcher.answerFileDialog([&](QFileDialog& dialog) {
@@ -88,8 +96,8 @@ int main(int argc, char** argv) {
             ok = saveWindow(dialog, images.filePath("wybor_adif.png")) && ok;
             tarnwick::test::chooseFile(dialog, QString::fromStdString(logs + "sp9xyz.adi"));
         });
-        tarnwick::test::click(form, "Button3");
-        tarnwick::test::click(form, "Button1");
+        tarnwick::test::click(form, "pickAdifButton");
+        tarnwick::test::click(form, "createLogButton");
     }
     ok = saveWindow(form, images.filePath("glowne.png")) && ok;
 
@@ -109,28 +117,27 @@ int main(int argc, char** argv) {
         ok = false;
     }
 
-    FormKonfFTP->show();
-    ok = saveWindow(*FormKonfFTP, images.filePath("konfiguracja.png")) && ok;
-    FormKonfFTP->hide();
-    FormFTP->show();
-    control<QComboBox>(*FormFTP, "HostName")->setEditText(QStringLiteral("ftp.sp9xyz.pl"));
-    control<QComboBox>(*FormFTP, "KatFTP")->setEditText(QStringLiteral("/public_html/log/"));
-    control<QComboBox>(*FormFTP, "KatLocal")->setEditText(QString::fromStdString(logs));
-    control<QLineEdit>(*FormFTP, "Username")->setText(QStringLiteral("sp9xyz"));
-    control<QLineEdit>(*FormFTP, "Pass")->setText(QStringLiteral("haslo"));
-    ok = saveWindow(*FormFTP, images.filePath("wysylka.png")) && ok;
-    FormFTP->hide();
+    serverConfig.show();
+    ok = saveWindow(serverConfig, images.filePath("konfiguracja.png")) && ok;
+    serverConfig.hide();
+    upload.show();
+    control<QComboBox>(upload, "hostCombo")->setEditText(QStringLiteral("ftp.sp9xyz.pl"));
+    control<QComboBox>(upload, "remoteDirCombo")->setEditText(QStringLiteral("/public_html/log/"));
+    control<QComboBox>(upload, "localDirCombo")->setEditText(QString::fromStdString(logs));
+    control<QLineEdit>(upload, "userEdit")->setText(QStringLiteral("sp9xyz"));
+    control<QLineEdit>(upload, "passwordEdit")->setText(QStringLiteral("haslo"));
+    ok = saveWindow(upload, images.filePath("wysylka.png")) && ok;
+    upload.hide();
 
 #ifndef _WIN32
     // On Windows the guide is Tarnwick.chm, which the system's viewer shows.
-    tarnwick::test::trigger(form, "Opis");
-    if (auto* guide = form.findChild<THelpWindow*>()) {
+    tarnwick::test::trigger(form, "showHelpAction");
+    if (auto* guide = form.findChild<tarnwick::gui::HelpWindow*>()) {
         ok = saveWindow(*guide, extra.filePath("pomoc.png")) && ok;
     } else {
         std::fprintf(stderr, "the guide is not beside this program\n");
         ok = false;
     }
 #endif
-    tarnwick::gui::destroyWindows();
     return ok ? 0 : 1;
 }

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Configures and builds Tarnwick into build/ (or the folder given as the first argument).
+# Configures Tarnwick with the "dev" preset (CMakePresets.json) and builds it into build/, or into
+# the folder given as the first argument; further arguments go to CMake.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-build_dir="${1:-$here/build}"
+build_dir="$(realpath -m "${1:-$here/build}")"
 shift || true
-cmake -S "$here" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
+cd "$here"
+cmake --preset dev -B "$build_dir" "$@"
 cmake --build "$build_dir" --parallel "$(nproc)"

@@ -6,7 +6,7 @@
 # Needs no display and runs as root or as a user.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-pkg_dir="${1:-$here/build-package}"
+pkg_dir="$(realpath -m "${1:-$here/build-package}")"
 shift || true
 
 fail() {
@@ -14,12 +14,15 @@ fail() {
     exit 1
 }
 
-# Built as Debian builds its packages: with dpkg-buildflags' hardening flags.
+# The "package" preset (CMakePresets.json), built as Debian builds its packages: with
+# dpkg-buildflags' hardening flags.
 flags() { DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get "$1"; }
-"$here/scripts/build.sh" "$pkg_dir" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
-    -DCMAKE_CXX_FLAGS="$(flags CPPFLAGS) $(flags CXXFLAGS)" \
-    -DCMAKE_EXE_LINKER_FLAGS="$(flags LDFLAGS)" \
-    -DTARNWICK_BUILD_TESTS=OFF -DTARNWICK_BUILD_BENCH=OFF "$@" >/dev/null
+(
+    cd "$here"
+    cmake --preset package -B "$pkg_dir" -DCMAKE_CXX_FLAGS="$(flags CPPFLAGS) $(flags CXXFLAGS)" \
+        -DCMAKE_EXE_LINKER_FLAGS="$(flags LDFLAGS)" "$@" >/dev/null
+)
+cmake --build "$pkg_dir" --parallel "$(nproc)" >/dev/null
 version="$("$here/scripts/project-version.sh")"
 deb="$pkg_dir/tarnwick_${version}_$(dpkg --print-architecture).deb"
 rm -f "$pkg_dir"/tarnwick_*.deb

@@ -10,10 +10,11 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 # splitting (inputs of up to 8 kB: long lines, many records), then Tarnwick.ini. It runs before
 # the tests, so that their summary closes the output.
 fuzz_dir="$here/build-fuzz"
-CC=clang CXX=clang++ cmake -S "$here" -B "$fuzz_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DTARNWICK_BUILD_GUI=OFF -DTARNWICK_BUILD_BENCH=OFF -DTARNWICK_BUILD_FUZZERS=ON \
-    -DTARNWICK_SANITIZE=address,undefined >/dev/null
-cmake --build "$fuzz_dir" --target conversion_fuzzer ini_fuzzer --parallel "$(nproc)"
+(
+    cd "$here"
+    cmake --preset fuzz -B "$fuzz_dir" >/dev/null
+    cmake --build --preset fuzz --parallel "$(nproc)"
+)
 fuzz() {  # fuzz NAME DICT SEEDS
     local corpus
     corpus="$(mktemp -d)"
@@ -36,8 +37,8 @@ if [ ! -f "$web_tests/node_modules/.package-lock.json" ] ||
     npm ci --prefix "$web_tests" --no-audit --no-fund
 fi
 
-cd "$here/build"
-QT_QPA_PLATFORM=offscreen ctest --output-on-failure --timeout 600 -j "$(nproc)"
+cd "$here"
+ctest --preset dev -j "$(nproc)"
 
-# The whole program and its tests built for Windows with MinGW-w64 and tried under Wine.
+# The whole program and its tests built for Windows with MinGW-w64 and run under Wine by CTest.
 "$here/scripts/test-windows.sh"

@@ -19,7 +19,7 @@
 #include <functional>
 
 #include "config/config_dir.h"
-#include "gui/Unit1.h"
+#include "gui/main_window.h"
 #include "tests/gui/window_test_support.h"
 
 namespace {
@@ -73,15 +73,15 @@ int main(int argc, char** argv) {
                     runCli(cli, {"split", work.filePath("LOG.LOG"), "--adif", adif}) && cliWorked;
     });
 
-    TFormGlowna form;
+    tarnwick::gui::MainWindow form;
     form.show();
     tarnwick::test::ModalWatcher watcher;
     watcher.answerFileDialog(
         [&](QFileDialog& dialog) { tarnwick::test::chooseFile(dialog, adif); });
-    tarnwick::test::click(form, "Button3");
+    tarnwick::test::click(form, "pickAdifButton");
     const double windowSeconds = bestSeconds([&] {
-        tarnwick::test::click(form, "Button1");
-        tarnwick::test::click(form, "Button5");
+        tarnwick::test::click(form, "createLogButton");
+        tarnwick::test::click(form, "splitLogButton");
     });
     const bool windowWorked =
         watcher.boxes().size() == 2 * kRuns &&

@@ -5,55 +5,13 @@
 #include <memory>
 
 #include "base/file_error.h"
-
-#ifdef _WIN32
-#include <io.h>
-#include <windows.h>
-#else
-#include <unistd.h>
-#endif
+#include "base/file_io_platform.h"
 
 namespace tarnwick {
 
-std::filesystem::path pathFromUtf8(const std::string& text) {
-#ifdef _WIN32
-    return std::filesystem::path(std::u8string(text.begin(), text.end()));
-#else
-    return std::filesystem::path(text);
-#endif
-}
-
-std::filesystem::path pathFromLocal8Bit(const std::string& text) {
-#ifdef _WIN32
-    // std::filesystem takes a narrow text byte by byte as Latin-1, whatever the code page.
-    const int size = static_cast<int>(text.size());
-    std::wstring wide(static_cast<std::size_t>(size), L'\0');
-    const int length =
-        size == 0 ? 0 : MultiByteToWideChar(CP_ACP, 0, text.data(), size, wide.data(), size);
-    wide.resize(static_cast<std::size_t>(length));
-    return std::filesystem::path(wide);
-#else
-    return std::filesystem::path(text);
-#endif
-}
-
-std::string utf8FromPath(const std::filesystem::path& path) {
-#ifdef _WIN32
-    const std::u8string text = path.u8string();
-    return std::string(text.begin(), text.end());
-#else
-    return path.string();
-#endif
-}
-
 FileHandle openFile(const std::filesystem::path& path, const char* mode) {
     errno = 0;
-#ifdef _WIN32
-    const std::wstring wideMode(mode, mode + std::strlen(mode));
-    FileHandle file(_wfopen(path.c_str(), wideMode.c_str()));
-#else
-    FileHandle file(std::fopen(path.c_str(), mode));
-#endif
+    FileHandle file(openStdFile(path, mode));
     const int openError = errno != 0 ? errno : EIO;
     std::error_code error;
     if (std::filesystem::is_directory(path, error)) {
@@ -97,11 +55,7 @@ FileHandle openInPlace(const std::filesystem::path& path) {
     if (!std::filesystem::is_regular_file(path, error)) {
         return nullptr;
     }
-#ifdef _WIN32
-    return FileHandle(_wfopen(path.c_str(), L"r+b"));
-#else
-    return FileHandle(std::fopen(path.c_str(), "r+b"));
-#endif
+    return FileHandle(openStdFile(path, "r+b"));
 }
 }  // namespace
 
@@ -155,13 +109,7 @@ int OutputFile::cutToWritten() {
     if (!inPlace_) {
         return 0;
     }
-    errno = 0;
-#ifdef _WIN32
-    const int result = _chsize_s(_fileno(file_.get()), static_cast<long long>(written_));
-#else
-    const int result = ftruncate(fileno(file_.get()), static_cast<off_t>(written_));
-#endif
-    return result == 0 ? 0 : (errno != 0 ? errno : EIO);
+    return cutFile(file_.get(), written_);
 }
 
 void OutputFile::close() {

@@ -6,6 +6,7 @@
 
 #include "base/file_io.h"
 #include "cli/command.h"
+#include "cli/console.h"
 #include "cli/terminal_upload.h"
 #include "cli/upload_options.h"
 #include "config/config_dir.h"

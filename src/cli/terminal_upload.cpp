@@ -6,18 +6,12 @@
 #include <iterator>
 
 #include "base/file_io.h"
+#include "cli/console.h"
 #include "cli/netrc.h"
 #include "config/config_dir.h"
 #include "publish/server_address.h"
 #include "publish/stored_files_record.h"
 #include "publish/user_files.h"
-
-#ifdef _WIN32
-#include <windows.h>
-#else
-#include <termios.h>
-#include <unistd.h>
-#endif
 
 namespace tarnwick::cli {
 
@@ -40,33 +34,14 @@ class TerminalUploadView : public UploadView {
 
 }  // namespace
 
-// The echo is off before the prompt shows, so nothing typed in answer to it is echoed.
 std::string askOnTerminal(const char* prompt, bool echo) {
     std::string line;
-#ifdef _WIN32
-    HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
-    DWORD mode = 0;
-    GetConsoleMode(input, &mode);
-    if (!echo) {
-        SetConsoleMode(input, mode & ~static_cast<DWORD>(ENABLE_ECHO_INPUT));
+    {
+        // The echo is off before the prompt shows, so nothing typed in answer to it is echoed.
+        const HiddenInput hidden(!echo);
+        std::cerr << prompt << std::flush;
+        std::getline(std::cin, line);
     }
-    std::cerr << prompt << std::flush;
-    std::getline(std::cin, line);
-    SetConsoleMode(input, mode);
-#else
-    termios saved{};
-    const bool quiet = !echo && tcgetattr(STDIN_FILENO, &saved) == 0;
-    if (quiet) {
-        termios noEcho = saved;
-        noEcho.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-        tcsetattr(STDIN_FILENO, TCSAFLUSH, &noEcho);
-    }
-    std::cerr << prompt << std::flush;
-    std::getline(std::cin, line);
-    if (quiet) {
-        tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
-    }
-#endif
     if (!echo) {
         std::cerr << std::endl;
     }
@@ -74,16 +49,6 @@ std::string askOnTerminal(const char* prompt, bool echo) {
         line.pop_back();
     }
     return line;
-}
-
-bool stdinIsTerminal() {
-#ifdef _WIN32
-    // A console, not just any character device: _isatty() also says yes for NUL.
-    DWORD mode = 0;
-    return GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) != 0;
-#else
-    return isatty(STDIN_FILENO) != 0;
-#endif
 }
 
 bool takeSecrets(UploadRequest& request, ClientSecurity& security, Output& output) {

@@ -10,7 +10,6 @@ namespace tarnwick::cli {
 inline constexpr const char* kPasswordVariable = "TARNWICK_FTP_PASSWORD";
 inline constexpr const char* kKeyPassphraseVariable = "TARNWICK_KEY_PASSPHRASE";
 
-bool stdinIsTerminal();
 // Shows `prompt` on the terminal (stderr) and reads one line, with or without its echo.
 std::string askOnTerminal(const char* prompt, bool echo);
 

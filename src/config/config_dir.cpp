@@ -4,11 +4,8 @@
 #include <system_error>
 #include <utility>
 
-#ifdef _WIN32
-#include <windows.h>
-#endif
-
 #include "base/executable_dir.h"
+#include "config/config_dir_platform.h"
 #include "config/configuration.h"
 #include "config/install_dirs.h"
 
@@ -30,11 +27,7 @@ std::string environment(const char* name) {
 PlacesInput runningInput() {
     return {
         .executableDir = executableDir(),
-#ifdef _WIN32
-        .installBinDir = recordedInstallDir(),
-#else
-        .installBinDir = kInstallBinDir,
-#endif
+        .installBinDir = installBinDir(),
         .installDocDir = kInstallDocDir,
         .xdgConfigHome = environment("XDG_CONFIG_HOME"),
         .home = environment("HOME"),
@@ -57,19 +50,6 @@ bool sameFolder(const fs::path& a, const fs::path& b) {
     return resolved(a) == resolved(b);
 }
 
-#ifndef _WIN32
-
-fs::path userConfigDir(const PlacesInput& input) {
-    const fs::path xdg = input.xdgConfigHome;
-    if (xdg.is_absolute()) {
-        return xdg / "tarnwick";
-    }
-    if (!input.home.empty()) {
-        return fs::path(input.home) / ".config" / "tarnwick";
-    }
-    return input.executableDir;  // nowhere else to go: the start-up check reports the failure
-}
-#endif
 }  // namespace
 
 ProgramPlaces programPlaces(const PlacesInput& input) {
@@ -78,35 +58,8 @@ ProgramPlaces programPlaces(const PlacesInput& input) {
     }
     std::error_code error;
     const bool iniBeside = fs::is_regular_file(configFilePath(input.executableDir), error);
-#ifdef _WIN32
-    // Without %APPDATA% it stays beside the program: the start-up check reports the failure.
-    const fs::path userDir =
-        input.appData.empty() ? input.executableDir : fs::path(input.appData) / "Tarnwick";
-    return {iniBeside ? input.executableDir : userDir, input.executableDir};
-#else
-    return {iniBeside ? input.executableDir : userConfigDir(input), input.installDocDir};
-#endif
+    return installedPlaces(input, iniBeside);
 }
-
-#ifdef _WIN32
-fs::path recordedInstallDir(const wchar_t* key) {
-    for (HKEY root : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE}) {
-        DWORD size = 0;
-        if (RegGetValueW(root, key, L"InstallDir", RRF_RT_REG_SZ, nullptr, nullptr, &size) !=
-                ERROR_SUCCESS ||
-            size < sizeof(wchar_t)) {
-            continue;
-        }
-        std::wstring value(size / sizeof(wchar_t), L'\0');
-        if (RegGetValueW(root, key, L"InstallDir", RRF_RT_REG_SZ, nullptr, value.data(), &size) ==
-            ERROR_SUCCESS) {
-            value.resize(size / sizeof(wchar_t) - 1);  // without the ending null
-            return value;
-        }
-    }
-    return {};
-}
-#endif
 
 fs::path configDir() {
     const fs::path& dir = configDirOverride();

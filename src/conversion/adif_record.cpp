@@ -27,18 +27,14 @@ class TagPattern {
         }
     }
 
-    // Whether the text in [at, end) begins with the tag opening.
+    // Whether the text in [at, end) begins with the tag opening: both words compared at once
+    // where sixteen bytes are at hand (the bytes beyond the pattern do not count).
     bool isAt(const char* at, const char* end) const {
-        const std::size_t words = (size_ + 7) / 8;
-        if (static_cast<std::size_t>(end - at) < words * 8) {
+        if (end - at < 16) {
             return isAtByBytes(at, end);
         }
-        for (std::size_t w = 0; w < words; ++w) {
-            if (((load(at + 8 * w) ^ load(bytes_ + 8 * w)) & load(care_ + 8 * w)) != 0) {
-                return false;
-            }
-        }
-        return true;
+        return (((load(at) ^ load(bytes_)) & load(care_)) |
+                ((load(at + 8) ^ load(bytes_ + 8)) & load(care_ + 8))) == 0;
     }
 
   private:

@@ -6,14 +6,13 @@
 #include <cstring>
 #include <string_view>
 
-#if defined(__SSE2__) || defined(_M_X64)
+#include "conversion/scan_path.h"
+
+#ifdef TARNWICK_SSE2
 #include <emmintrin.h>
-#define TARNWICK_SSE2 1
 #endif
-// AVX2, where the compiler can build a function for it and the processor is asked at run time.
-#if (defined(__GNUC__) || defined(__clang__)) && defined(__x86_64__)
+#ifdef TARNWICK_AVX2
 #include <immintrin.h>
-#define TARNWICK_AVX2 1
 #endif
 
 // Scans over long byte ranges, sixteen (or, for whole lines, thirty-two) bytes at a time where
@@ -92,19 +91,10 @@ __attribute__((target("avx2"))) inline const char* findAnyOfAvx2(const char* beg
     return findAnyOf(p, end, a, b, c);
 }
 
-inline const bool kHasAvx2 = [] {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") != 0;
-}();
+inline const bool kHasAvx2 = chosenPath() >= Path::Avx2;
 #endif
-// AVX-512 (byte compares into mask registers) for the ADIF record scan, away from Windows,
-// whose compilers do not align the stack for such registers.
-#if defined(TARNWICK_AVX2) && !defined(_WIN32)
-#define TARNWICK_AVX512 1
-inline const bool kHasAvx512 = [] {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx512bw") != 0;
-}();
+#ifdef TARNWICK_AVX512
+inline const bool kHasAvx512 = chosenPath() >= Path::Avx512;
 #endif
 
 // findAnyOf for ranges of a few hundred bytes, such as a whole line: 32 bytes at a time where
@@ -207,10 +197,12 @@ const char* forEachTagStart(const char* begin, const char* end, Visit&& visit) {
 }
 
 // Calls visit(p), in order, for every "<" in [begin, end) that stands before the first LF, CR
-// or Ctrl-Z and is followed by one of E, Q, B, M, C in either case, or only by E once `onlyE` is
-// set (visit may set it). Returns where that line end is, or end when there is none; returns
-// nullptr as soon as visit returns false. For one line of an ADIF file, whose end is found in
-// the same pass: 32 bytes at a time, with a mask of the wanted "<" and one of the line ends.
+// or Ctrl-Z and is followed by EOR, EOH, QSO, BAN, MOD or CAL in either case, or only by EOR or
+// EOH once `onlyE` is set (visit may set it); some other "<" followed by one of E, Q, B, M, C
+// may be visited as well, so visit tells them apart. Returns where that line end is, or end
+// when there is none; returns nullptr as soon as visit returns false. For one line of an ADIF
+// file, whose end is found in the same pass: 32 or 64 bytes at a time, with a mask of the wanted
+// "<" and one of the line ends.
 namespace detail {
 #if defined(__GNUC__) || defined(__clang__)
 #define TARNWICK_ALWAYS_INLINE [[gnu::always_inline]] inline
@@ -256,41 +248,106 @@ const char* visitOpensByBytes(const char* p, const char* end, Visit& visit, cons
     return end;
 }
 
-#ifdef TARNWICK_AVX2
-// The wanted "<" (followed by E, or by E, Q, B, M or C unless `onlyE`) and the line ends of
-// the 32 bytes at `block`.
-__attribute__((target("avx2"))) inline void tagMasksAvx2(const char* block, bool onlyE,
-                                                         std::uint32_t& opens,
-                                                         std::uint32_t& stops) {
-    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block));
-    const __m256i next =
-        _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(block + 1)),
-                         _mm256_set1_epi8(static_cast<char>(0xDF)));
-    __m256i letter = _mm256_cmpeq_epi8(next, _mm256_set1_epi8('E'));
-    if (!onlyE) {
-        letter = _mm256_or_si256(
-            _mm256_or_si256(letter, _mm256_cmpeq_epi8(next, _mm256_set1_epi8('Q'))),
-            _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(next, _mm256_set1_epi8('B')),
-                                            _mm256_cmpeq_epi8(next, _mm256_set1_epi8('M'))),
-                            _mm256_cmpeq_epi8(next, _mm256_set1_epi8('C'))));
+// The three letters after a wanted "<", in capitals, told apart by the low four bits of the
+// third, which differ for R, H, O, N, D and L: for each such value the third letter and the two
+// before it, or a byte that no capital equals (0x20) where no tag is wanted; four times over,
+// as a byte shuffle of 64 bytes takes them. Index 1: once only "<EOR" and "<EOH" matter.
+struct TagLetters {
+    char third[64];
+    char first[64];
+    char second[64];
+};
+constexpr TagLetters tagLetters(bool onlyE) {
+    TagLetters letters{};
+    constexpr const char* kTags[] = {"EOR", "EOH", "QSO", "BAN", "MOD", "CAL"};
+    for (int i = 0; i < 64; ++i) {
+        letters.third[i] = letters.first[i] = letters.second[i] = 0x20;
+        for (int tag = 0; tag < (onlyE ? 2 : 6); ++tag) {
+            if ((kTags[tag][2] & 0x0F) == (i & 0x0F)) {
+                letters.third[i] = kTags[tag][2];
+                letters.first[i] = kTags[tag][0];
+                letters.second[i] = kTags[tag][1];
+            }
+        }
     }
-    const __m256i stop =
-        _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('\n')),
-                                        _mm256_cmpeq_epi8(v, _mm256_set1_epi8('\r'))),
-                        _mm256_cmpeq_epi8(v, _mm256_set1_epi8(26)));
-    const __m256i wanted = _mm256_and_si256(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('<')), letter);
+    return letters;
+}
+inline constexpr TagLetters kTagLetters[] = {tagLetters(false), tagLetters(true)};
+
+#ifdef TARNWICK_AVX2
+TARNWICK_ALWAYS_INLINE __attribute__((target("avx2"))) __m256i loadAvx2(const char* at) {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+}
+
+// The wanted "<" and the line ends of the 32 bytes at `block`; block[34] must be readable.
+// The letters after "<" are looked up by the third one (a byte shuffle), which makes three
+// letters cost no more than the comparison of the first with E, Q, B, M and C; the line ends are
+// first sought among all bytes up to 26, and told exactly only where there are such.
+TARNWICK_ALWAYS_INLINE __attribute__((target("avx2"))) void tagMasksAvx2(const char* block,
+                                                                         const TagLetters& letters,
+                                                                         std::uint32_t& opens,
+                                                                         std::uint32_t& stops) {
+    const __m256i toUpper = _mm256_set1_epi8(static_cast<char>(0xDF));
+    const __m256i v = loadAvx2(block);
+    const __m256i first = _mm256_and_si256(loadAvx2(block + 1), toUpper);
+    const __m256i second = _mm256_and_si256(loadAvx2(block + 2), toUpper);
+    const __m256i third = _mm256_and_si256(loadAvx2(block + 3), toUpper);
+    const __m256i wanted = _mm256_and_si256(
+        _mm256_and_si256(
+            _mm256_cmpeq_epi8(v, _mm256_set1_epi8('<')),
+            _mm256_cmpeq_epi8(_mm256_shuffle_epi8(loadAvx2(letters.third), third), third)),
+        _mm256_and_si256(
+            _mm256_cmpeq_epi8(_mm256_shuffle_epi8(loadAvx2(letters.first), third), first),
+            _mm256_cmpeq_epi8(_mm256_shuffle_epi8(loadAvx2(letters.second), third), second)));
     opens = static_cast<std::uint32_t>(_mm256_movemask_epi8(wanted));
-    stops = static_cast<std::uint32_t>(_mm256_movemask_epi8(stop));
+    const __m256i low = _mm256_cmpeq_epi8(_mm256_min_epu8(v, _mm256_set1_epi8(26)), v);
+    stops = static_cast<std::uint32_t>(_mm256_movemask_epi8(low));
+    if (stops != 0) {
+        const __m256i stop =
+            _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('\n')),
+                                            _mm256_cmpeq_epi8(v, _mm256_set1_epi8('\r'))),
+                            _mm256_cmpeq_epi8(v, _mm256_set1_epi8(26)));
+        stops = static_cast<std::uint32_t>(_mm256_movemask_epi8(stop));
+    }
+}
+
+// tagMasksAvx2 once only "<EOR" and "<EOH" matter: the "<" followed by "EO" in either case.
+TARNWICK_ALWAYS_INLINE __attribute__((target("avx2"))) void endMasksAvx2(const char* block,
+                                                                         std::uint32_t& opens,
+                                                                         std::uint32_t& stops) {
+    const __m256i toUpper = _mm256_set1_epi8(static_cast<char>(0xDF));
+    const __m256i v = loadAvx2(block);
+    const __m256i wanted = _mm256_and_si256(
+        _mm256_cmpeq_epi8(v, _mm256_set1_epi8('<')),
+        _mm256_and_si256(_mm256_cmpeq_epi8(_mm256_and_si256(loadAvx2(block + 1), toUpper),
+                                           _mm256_set1_epi8('E')),
+                         _mm256_cmpeq_epi8(_mm256_and_si256(loadAvx2(block + 2), toUpper),
+                                           _mm256_set1_epi8('O'))));
+    opens = static_cast<std::uint32_t>(_mm256_movemask_epi8(wanted));
+    const __m256i low = _mm256_cmpeq_epi8(_mm256_min_epu8(v, _mm256_set1_epi8(26)), v);
+    stops = static_cast<std::uint32_t>(_mm256_movemask_epi8(low));
+    if (stops != 0) {
+        const __m256i stop =
+            _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('\n')),
+                                            _mm256_cmpeq_epi8(v, _mm256_set1_epi8('\r'))),
+                            _mm256_cmpeq_epi8(v, _mm256_set1_epi8(26)));
+        stops = static_cast<std::uint32_t>(_mm256_movemask_epi8(stop));
+    }
 }
 
 template <typename Visit>
 __attribute__((target("avx2"))) const char* visitOpensAvx2(const char* p, const char* end,
                                                            Visit& visit, const bool& onlyE) {
     // Sixty-four bytes a round, their masks joined: fewer branches for each line.
-    for (; end - p > 64; p += 64) {
+    for (; end - p >= 64 + 3; p += 64) {
         std::uint32_t opensLow, stopsLow, opensHigh, stopsHigh;
-        tagMasksAvx2(p, onlyE, opensLow, stopsLow);
-        tagMasksAvx2(p + 32, onlyE, opensHigh, stopsHigh);
+        if (onlyE) {
+            endMasksAvx2(p, opensLow, stopsLow);
+            endMasksAvx2(p + 32, opensHigh, stopsHigh);
+        } else {
+            tagMasksAvx2(p, kTagLetters[0], opensLow, stopsLow);
+            tagMasksAvx2(p + 32, kTagLetters[0], opensHigh, stopsHigh);
+        }
         const std::uint64_t opens = opensLow | std::uint64_t{opensHigh} << 32;
         const std::uint64_t stops = stopsLow | std::uint64_t{stopsHigh} << 32;
         bool stopped;
@@ -299,9 +356,9 @@ __attribute__((target("avx2"))) const char* visitOpensAvx2(const char* p, const 
             return at;
         }
     }
-    for (; end - p > 32; p += 32) {
+    for (; end - p >= 32 + 3; p += 32) {
         std::uint32_t opens, stops;
-        tagMasksAvx2(p, onlyE, opens, stops);
+        tagMasksAvx2(p, kTagLetters[onlyE], opens, stops);
         bool stopped;
         const char* const at = visitOpens(p, opens, stops, visit, stopped);
         if (stopped) {
@@ -318,22 +375,32 @@ __attribute__((target("avx512bw"))) const char* visitOpensAvx512(const char* p, 
                                                                  Visit& visit, const bool& onlyE) {
     const __m512i open = _mm512_set1_epi8('<'), lf = _mm512_set1_epi8('\n'),
                   cr = _mm512_set1_epi8('\r'), ctrlZ = _mm512_set1_epi8(26),
-                  toUpper = _mm512_set1_epi8(static_cast<char>(0xDF)), e = _mm512_set1_epi8('E'),
-                  q = _mm512_set1_epi8('Q'), b = _mm512_set1_epi8('B'), m = _mm512_set1_epi8('M'),
-                  c = _mm512_set1_epi8('C');
-    for (; end - p > 64; p += 64) {
+                  toUpper = _mm512_set1_epi8(static_cast<char>(0xDF));
+    // The letters after "<" looked up by the third, as in tagMasksAvx2; only "<EO" once only
+    // "<EOR" and "<EOH" matter.
+    const __m512i e = _mm512_set1_epi8('E'), o = _mm512_set1_epi8('O');
+    for (; end - p >= 64 + 3; p += 64) {
         const __m512i v = _mm512_loadu_si512(p);
-        const __m512i next = _mm512_and_si512(_mm512_loadu_si512(p + 1), toUpper);
-        __mmask64 letter = _mm512_cmpeq_epi8_mask(next, e);
-        if (!onlyE) {
-            letter |= _mm512_cmpeq_epi8_mask(next, q) | _mm512_cmpeq_epi8_mask(next, b) |
-                      _mm512_cmpeq_epi8_mask(next, m) | _mm512_cmpeq_epi8_mask(next, c);
+        const __m512i first = _mm512_and_si512(_mm512_loadu_si512(p + 1), toUpper);
+        const __m512i second = _mm512_and_si512(_mm512_loadu_si512(p + 2), toUpper);
+        __mmask64 wanted = _mm512_cmpeq_epi8_mask(v, open);
+        if (onlyE) {
+            wanted = _mm512_mask_cmpeq_epi8_mask(wanted, first, e);
+            wanted = _mm512_mask_cmpeq_epi8_mask(wanted, second, o);
+        } else {
+            const TagLetters& letters = kTagLetters[0];
+            const __m512i third = _mm512_and_si512(_mm512_loadu_si512(p + 3), toUpper);
+            wanted = _mm512_mask_cmpeq_epi8_mask(
+                wanted, _mm512_shuffle_epi8(_mm512_loadu_si512(letters.third), third), third);
+            wanted = _mm512_mask_cmpeq_epi8_mask(
+                wanted, _mm512_shuffle_epi8(_mm512_loadu_si512(letters.first), third), first);
+            wanted = _mm512_mask_cmpeq_epi8_mask(
+                wanted, _mm512_shuffle_epi8(_mm512_loadu_si512(letters.second), third), second);
         }
         const std::uint64_t stops = _mm512_cmpeq_epi8_mask(v, lf) | _mm512_cmpeq_epi8_mask(v, cr) |
                                     _mm512_cmpeq_epi8_mask(v, ctrlZ);
-        const std::uint64_t opens = _mm512_mask_cmpeq_epi8_mask(letter, v, open);
         bool stopped;
-        const char* const at = visitOpens(p, opens, stops, visit, stopped);
+        const char* const at = visitOpens(p, std::uint64_t{wanted}, stops, visit, stopped);
         if (stopped) {
             return at;
         }

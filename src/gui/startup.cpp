@@ -10,12 +10,10 @@
 #include <memory>
 
 #include "base/executable_dir.h"
-#include "gui/FTPUnit.h"
-#include "gui/Unit1.h"
-#include "gui/Unit3.h"
-#include "gui/Unit4.h"
-#include "gui/Unit5.h"
+#include "gui/application.h"
+#include "gui/main_window.h"
 #include "gui/message_boxes.h"
+#include "gui/splash_screen.h"
 #include "gui/window_look.h"
 
 namespace tarnwick::gui {
@@ -24,17 +22,6 @@ namespace {
 constexpr int kSplashSteps = 101;
 constexpr int kSplashStepPercent = 5;
 constexpr int kSplashStepMs = 25;
-
-template <typename Window>
-void createInto(Window*& reference) {
-    gui::runGuarded(nullptr, [&reference] { reference = new Window; });
-}
-
-template <typename Window>
-void destroy(Window*& reference) {
-    delete reference;
-    reference = nullptr;
-}
 }  // namespace
 
 bool loadQtTranslation() {
@@ -53,7 +40,7 @@ bool loadQtTranslation() {
 
 void runSplashScreen() {
     gui::runGuarded(nullptr, [] {
-        const auto splash = std::make_unique<TSplashScreen>();
+        const auto splash = std::make_unique<SplashScreen>();
         gui::showDrawn(splash.get());
         QProgressBar* bar = splash->progressBar();
         bar->setValue(0);
@@ -67,34 +54,16 @@ void runSplashScreen() {
     });
 }
 
-void createWindows() {
-    createInto(FormGlowna);
-    if (FormGlowna != nullptr) {
-        FormGlowna->show();
-    }
-    createInto(FormInfo);
-    createInto(FormFTP);
-    createInto(FormKonfFTP);
-}
-
-void destroyWindows() {
-    destroy(FormKonfFTP);
-    destroy(FormFTP);
-    destroy(FormInfo);
-    destroy(FormGlowna);
-}
-
 int run(const QString& adifFile) {
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/pictures/tarnwick64.png")));
     loadQtTranslation();
     runSplashScreen();
-    createWindows();
-    if (FormGlowna != nullptr && !adifFile.isEmpty()) {
-        FormGlowna->pickAdifFile(adifFile);
+    const Application windows;
+    MainWindow* mainWindow = windows.mainWindow();
+    if (mainWindow != nullptr && !adifFile.isEmpty()) {
+        mainWindow->pickAdifFile(adifFile);
     }
-    const int exitCode = FormGlowna != nullptr ? QApplication::exec() : 1;
-    destroyWindows();
-    return exitCode;
+    return mainWindow != nullptr ? QApplication::exec() : 1;
 }
 
 }  // namespace tarnwick::gui

@@ -66,7 +66,8 @@ void applyWindowLook(QWidget* window) {
     // Screen readers name a button by its text; a tool button that shows only its picture is
     // named by its hint.
     for (QToolButton* button : window->findChildren<QToolButton*>()) {
-        if (button->text().isEmpty() && button->accessibleName().isEmpty()) {
+        if (button->toolButtonStyle() == Qt::ToolButtonIconOnly &&
+            button->accessibleName().isEmpty()) {
             button->setAccessibleName(button->toolTip());
         }
     }

@@ -32,6 +32,11 @@ struct CurlLibrary {
 #undef TARNWICK_CURL_MEMBER
 };
 
+// libcurl's functions as this system provides them: loaded from kCurlLibraryFile when an upload
+// first connects (curl_library_posix.cpp), or linked into the program (curl_library_windows.cpp).
+// Throws std::runtime_error when they cannot be had.
+CurlLibrary systemCurlLibrary();
+
 #ifndef _WIN32
 // The file that holds libcurl's current interface.
 inline constexpr const char* kCurlLibraryFile = "libcurl.so.4";

@@ -5,6 +5,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace tarnwick {
 
@@ -29,11 +30,35 @@ struct TrustQuestion {
     std::string previous;
 };
 
+// Why a connection ended before the login.
+enum class RefusalReason {
+    NoTls,                // the server offered no TLS where it was asked for
+    KnownHostsMismatch,   // the SSH host key contradicts known_hosts
+    NotGivenFingerprint,  // the identity is not the fingerprint given for the connection
+    UntrustedIdentity,    // no trust covers the identity, and it was not trusted when asked
+};
+
+// The facts of a refusal; the upload words them for its log.
+struct Refusal {
+    RefusalReason reason = RefusalReason::UntrustedIdentity;
+    std::string server;       // "ftpes://host:port"
+    std::string fingerprint;  // the identity that the server showed; "" for NoTls
+    // The fingerprint given (NotGivenFingerprint), or the one remembered for a server whose
+    // identity has changed (UntrustedIdentity); else "".
+    std::string expected;
+};
+
 // A connection ended before the login because the server's identity was refused or it offered
-// no encryption. The text is the upload log's event text (without its leading blank).
+// no encryption.
 class ConnectionRefused : public std::runtime_error {
   public:
-    using std::runtime_error::runtime_error;
+    explicit ConnectionRefused(Refusal refusal)
+        : std::runtime_error("Connection to " + refusal.server + " refused before the login"),
+          refusal_(std::move(refusal)) {}
+    const Refusal& refusal() const { return refusal_; }
+
+  private:
+    Refusal refusal_;
 };
 
 // The server refused to rename a file (it lacks the command, or its reply refused it); the

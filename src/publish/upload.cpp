@@ -23,6 +23,35 @@
 
 namespace tarnwick {
 
+namespace {
+
+// The upload log's event text (without its leading blank) for a refused connection.
+std::string refusalText(const Refusal& refusal) {
+    const std::string& server = refusal.server;
+    const std::string& fingerprint = refusal.fingerprint;
+    const std::string howToTrust = " - odrzucony.. Zaufanie: tarnwick-cli trust --host " + server +
+                                   " --fingerprint " + fingerprint;
+    switch (refusal.reason) {
+        case RefusalReason::NoTls:
+            return "Serwer " + server + " nie oferuje szyfrowania TLS - odrzucony..";
+        case RefusalReason::KnownHostsMismatch:
+            return "UWAGA: klucz serwera " + server + " (" + fingerprint +
+                   ") przeczy plikowi known_hosts - odrzucony..";
+        case RefusalReason::NotGivenFingerprint:
+            return "Serwer " + server + " ma odcisk klucza " + fingerprint + ", nie podany " +
+                   refusal.expected + " - odrzucony..";
+        case RefusalReason::UntrustedIdentity:
+            break;
+    }
+    if (refusal.expected.empty()) {
+        return "Nieznany serwer " + server + ", odcisk klucza " + fingerprint + howToTrust;
+    }
+    return "UWAGA: serwer " + server + " ma inny klucz niż zapamiętany (" + refusal.expected +
+           "), teraz " + fingerprint + howToTrust;
+}
+
+}  // namespace
+
 #ifdef _WIN32
 
 std::string uploadTimeStamp() {
@@ -291,9 +320,9 @@ UploadOutcome Upload::run(const UploadRequest& request) {
     try {
         client_.connect();
     } catch (const ConnectionRefused& e) {
-        connectionError_ = e.what();
+        connectionError_ = refusalText(e.refusal());
         report_.connectionRefused = true;
-        log(std::string(" ") + e.what());
+        log(" " + connectionError_);
         log(" Brak połączenia..");
     } catch (const std::exception& e) {
         connectionError_ = e.what();

@@ -123,7 +123,8 @@ class Upload {
     void ftpDisconnected();
     void ftpEncrypted(const std::string& protocol);
 
-    // Why the last connect or login failed (the client's error text); "" when it did not.
+    // Why the last connect or login failed (the client's error text, or the refusal as the log
+    // words it); "" when it did not.
     const std::string& connectionError() const { return connectionError_; }
 
   private:

@@ -1,15 +1,17 @@
 #include "web/published_files.h"
 
+#include "web/prefix_index.h"
+
 namespace tarnwick {
 
 LogStatus writePublishedFiles(const std::filesystem::path& dir,
                               const std::filesystem::path& logFile) {
-    // The index of prefixed calls belongs here too, made from the TXT files of `dir`.
+    writePrefixIndex(dir);
     return writeStatusFile(dir, logFile);
 }
 
 std::vector<std::string> publishedFileNames() {
-    return {kStatusFileName};
+    return {kPrefixIndexFileName, kStatusFileName};
 }
 
 }  // namespace tarnwick

@@ -1,10 +1,12 @@
 #include "web/search_page.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <stdexcept>
 
 #include "base/atomic_file.h"
 #include "base/file_io.h"
+#include "conversion/log_formats.h"
 
 namespace tarnwick {
 
@@ -18,7 +20,8 @@ namespace {
 void replaceBetween(std::string& html, std::string_view open, std::string_view close,
                     const std::string& text) {
     const std::size_t start = html.find(open);
-    const std::size_t end = start == std::string::npos ? start : html.find(close, start);
+    const std::size_t end =
+        start == std::string::npos ? start : html.find(close, start + open.size());
     if (end == std::string::npos) {
         throw std::logic_error("the search page has no " + std::string(open));
     }
@@ -54,20 +57,40 @@ std::string escapeHtml(std::string_view text) {
     return out;
 }
 
-std::string searchPageHtml(const std::optional<std::string_view>& titleUtf8) {
+bool isAllowedQslTemplate(std::string_view address) {
+    const auto beginsWith = [address](std::string_view scheme) {
+        return address.size() >= scheme.size() &&
+               std::equal(scheme.begin(), scheme.end(), address.begin(), [](char capital, char c) {
+                   return toCapitals({&c, 1})[0] == capital;
+               });
+    };
+    const bool controlOrBlank = std::any_of(address.begin(), address.end(), [](char c) {
+        return static_cast<unsigned char>(c) <= ' ' || c == '\x7f';
+    });
+    return (beginsWith("MAILTO:") || beginsWith("HTTPS:")) && !controlOrBlank;
+}
+
+std::string searchPageHtml(const SearchPageSettings& settings) {
     std::string html(reinterpret_cast<const char*>(kSearchPageBytes), kSearchPageBytesSize);
-    if (titleUtf8) {
-        const std::string title = escapeHtml(*titleUtf8);
+    if (settings.titleUtf8) {
+        const std::string title = escapeHtml(*settings.titleUtf8);
         replaceBetween(html, "<title>", "</title>", title);
         replaceBetween(html, "<h1 id=\"title\">", "</h1>", title);
+    }
+    if (settings.qslTemplate) {
+        if (!isAllowedQslTemplate(*settings.qslTemplate)) {
+            throw std::invalid_argument("a QSL address must begin with mailto: or https:");
+        }
+        replaceBetween(html, "<meta name=\"qsl\" content=\"", "\"",
+                       escapeHtml(*settings.qslTemplate));
     }
     return html;
 }
 
 std::filesystem::path writeSearchPage(const std::filesystem::path& dir,
-                                      const std::optional<std::string_view>& titleUtf8) {
+                                      const SearchPageSettings& settings) {
     const std::filesystem::path path = dir / kSearchPageFileName;
-    if (!replaceFileContents(path, searchPageHtml(titleUtf8))) {
+    if (!replaceFileContents(path, searchPageHtml(settings))) {
         throw std::runtime_error("Unable to write to " + utf8FromPath(path));
     }
     return path;

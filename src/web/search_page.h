@@ -10,17 +10,31 @@ namespace tarnwick {
 // The search page, stored beside the TXT files that it searches.
 inline constexpr const char* kSearchPageFileName = "szukaj.html";
 
-// The page's HTML (UTF-8). A title, when given, heads the page and names it in the browser in
-// place of the page's own default; it is put in as text, its markup characters escaped.
-std::string searchPageHtml(const std::optional<std::string_view>& titleUtf8 = std::nullopt);
+// What the station puts into its page. A title, when given, heads the page and names it in the
+// browser in place of the page's own default. A QSL address, when given, is the template of the
+// "QSL" link of each QSO found and of the message offered when a call is not in the log: a
+// mailto: or https: address in which {CALL}, {DATE}, {BAND} and {MODE} stand for the QSO's
+// values (put in URL-encoded by the page).
+struct SearchPageSettings {
+    std::optional<std::string> titleUtf8;
+    std::optional<std::string> qslTemplate;
+};
+
+// True for a QSL address that the page may link to: one that begins with "mailto:" or "https:"
+// (in any case) and holds no blank or control character.
+bool isAllowedQslTemplate(std::string_view address);
+
+// The page's HTML (UTF-8), with the settings put in as text, their markup characters escaped.
+// Throws std::invalid_argument for a QSL address that is not allowed.
+std::string searchPageHtml(const SearchPageSettings& settings = {});
 
 // `text` with & < > " ' written as character references, so that HTML shows it as it is.
 std::string escapeHtml(std::string_view text);
 
-// Writes the page with `titleUtf8` as `dir`/szukaj.html, replacing an earlier one so that a
-// reader sees the old or the new page whole; returns its path. Throws std::runtime_error
-// naming the file when it cannot be written.
+// Writes the page as `dir`/szukaj.html, replacing an earlier one so that a reader sees the old
+// or the new page whole; returns its path. Throws std::runtime_error naming the file when it
+// cannot be written.
 std::filesystem::path writeSearchPage(const std::filesystem::path& dir,
-                                      const std::optional<std::string_view>& titleUtf8);
+                                      const SearchPageSettings& settings);
 
 }  // namespace tarnwick

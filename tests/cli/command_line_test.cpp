@@ -54,9 +54,10 @@ const std::string kUsage =
     "      Writes the given values of station slot N into Tarnwick.ini, as the server "
     "configuration window saves them; the other keys, comments and sections stay as "
     "they are.\n"
-    "  search-page DIR [--title TEXT]\n"
+    "  search-page DIR [--title TEXT] [--qsl URL]\n"
     "      Writes the search page DIR/szukaj.html, which finds a call sign's QSOs in the TXT "
-    "files beside it on a web server, replacing an earlier one, and prints its path.\n"
+    "files beside it on a web server, and the index of prefixed calls DIR/prefiksy.txt made of "
+    "DIR's TXT files, replacing earlier ones, and prints the page's path.\n"
     "  trust --host H [--port N] [--fingerprint SHA256:...]\n"
     "      Connects to the server H (ftpes://, ftps:// or sftp://), prints its fingerprint and "
     "remembers it for later uploads: with --fingerprint when it matches (else exit 2), without "
@@ -84,7 +85,8 @@ TEST(CommandLine, HelpOfOneCommand) {
          "Usage: tarnwick-cli publish --slot N [--watch] [--settle SECONDS] --user U [--mode TEXT] "
          "[--port N] [--fingerprint SHA256:...] [--key FILE] [--search-page] [--changed-only]\n\n"},
         {{"config", "set", "--help"}, "Usage: tarnwick-cli config set --slot N [--host H] "},
-        {{"search-page", "-h"}, "Usage: tarnwick-cli search-page DIR [--title TEXT]\n\n"},
+        {{"search-page", "-h"},
+         "Usage: tarnwick-cli search-page DIR [--title TEXT] [--qsl URL]\n\n"},
     };
     for (const auto& [args, start] : cases) {
         const test::ProcessResult run = runCli(args);
@@ -181,7 +183,7 @@ TEST(CommandLine, BadUsageTellsWhatAndExitsTwo) {
         {"publish",
          "publish --slot N [--watch] [--settle SECONDS] --user U [--mode TEXT] [--port N] "
          "[--fingerprint SHA256:...] [--key FILE] [--search-page] [--changed-only]"},
-        {"search-page", "search-page DIR [--title TEXT]"},
+        {"search-page", "search-page DIR [--title TEXT] [--qsl URL]"},
     };
     for (const auto& [args, message] : cases) {
         const std::string command = message.substr(0, message.find(':'));

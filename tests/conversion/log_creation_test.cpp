@@ -105,7 +105,8 @@ TEST(LogCreation, LogLinesByteForByte) {
 }
 
 // Pieces of ADIF text that matter to the record loop, the tag search and the value ends;
-// random joins of them put tags astride the sixteen-byte blocks of the scan.
+// random joins of them put tags astride the sixteen-byte blocks of the scan. Some other tags
+// begin with the letters of a wanted one, in any case.
 const std::string kPieces[] = {
     "<EOR>",
     "<eor>",
@@ -124,6 +125,11 @@ const std::string kPieces[] = {
     "<BAND_RX:3>",
     "<SUBMODE:3>",
     "<COMMENT:4>",
+    "<COUNTRY:6>",
+    "<QSL_SENT:1>",
+    "<MY_GRIDSQUARE:4>",
+    "<eoB>",
+    "<Cal",
     "<E",
     "<",
     ">",

@@ -200,8 +200,9 @@ TEST(LogSplitting, UnreadablePickedAdifFailsFirst) {
     std::filesystem::create_directory(dir / "folder.adi");
     for (const auto& [sizing, errnum] :
          {std::pair{dir / "none.adi", ENOENT}, std::pair{dir / "folder.adi", EISDIR}}) {
-        EXPECT_EQ(test::thrownMessage([&] { splitLogFile(log, sizing.string(), dir.path(), {}); }),
-                  fileErrorMessage(sizing.string(), errnum));
+        const std::string sizingPath = sizing.string();  // clang 14 captures no bindings
+        EXPECT_EQ(test::thrownMessage([&] { splitLogFile(log, sizingPath, dir.path(), {}); }),
+                  fileErrorMessage(sizingPath, errnum));
     }
     EXPECT_FALSE(std::filesystem::exists(dir / "0.TXT"));
 }

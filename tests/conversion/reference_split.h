@@ -10,8 +10,9 @@
 
 namespace tarnwick::test {
 
-// LOG splitting done the slow way, pass by pass, reading the LOG text 36 times, as the
-// command is described to behave; the fast code must give the same files and calls.
+// LOG splitting done the slow way, pass by pass, each of the 36 passes going through all the
+// lines of the LOG text, as the command is described to behave; the fast code must give the
+// same files and calls.
 struct ReferenceSplit {
     std::array<std::string, kInitials.size()> files;  // 0.TXT ... Z.TXT, ends cut
     std::vector<std::string> calls;                   // as recordingProgress writes them

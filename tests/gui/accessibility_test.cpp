@@ -7,14 +7,15 @@
 #include <QToolButton>
 #include <QtTest>
 
-#include "gui/FTPUnit.h"
-#include "gui/Unit1.h"
-#include "gui/Unit2.h"
-#include "gui/Unit3.h"
-#include "gui/Unit4.h"
-#include "gui/Unit5.h"
+#include "gui/about_dialog.h"
+#include "gui/main_window.h"
+#include "gui/progress_window.h"
+#include "gui/server_config_dialog.h"
+#include "gui/splash_screen.h"
+#include "gui/upload_window.h"
 #include "tests/gui/window_test_support.h"
 
+using namespace tarnwick::gui;
 using namespace tarnwick::test;
 
 namespace {
@@ -78,20 +79,21 @@ class AccessibilityTest : public QObject {
     void initTestCase() { QAccessible::setActive(true); }
 
     void everyControlIsNamed() {
-        TFormGlowna main;
+        MainWindow main;
         verifyAllNamed(main, 2);
-        QCOMPARE(QAccessible::queryAccessibleInterface(main.findChild<QToolButton*>("Pomoc"))
-                     ->text(QAccessible::Name),
-                 QStringLiteral("Pomoc"));
-        TFormFTP upload;
+        QCOMPARE(
+            QAccessible::queryAccessibleInterface(main.findChild<QToolButton*>("helpToolButton"))
+                ->text(QAccessible::Name),
+            QStringLiteral("Pomoc"));
+        UploadWindow upload;
         verifyAllNamed(upload, 7);
-        TFormKonfFTP configuration;
+        ServerConfigDialog configuration;
         verifyAllNamed(configuration, 16);
-        TFormInfo about;
+        AboutDialog about;
         verifyAllNamed(about, 0);
-        TFormPasek progress;
+        ProgressWindow progress;
         verifyAllNamed(progress, 0);
-        TSplashScreen splash;
+        SplashScreen splash;
         verifyAllNamed(splash, 0);
     }
 };

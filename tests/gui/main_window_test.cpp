@@ -1,3 +1,5 @@
+#include "gui/main_window.h"
+
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileSystemModel>
@@ -14,16 +16,15 @@
 #include "conversion/log_creation.h"
 #include "conversion/log_formats.h"
 #include "conversion/log_splitting.h"
-#include "gui/FTPUnit.h"
-#include "gui/Unit1.h"
-#include "gui/Unit2.h"
-#include "gui/Unit3.h"
-#include "gui/Unit4.h"
-#include "gui/help_viewer.h"
-#include "gui/startup.h"
+#include "gui/about_dialog.h"
+#include "gui/help_window.h"
+#include "gui/progress_window.h"
+#include "gui/server_config_dialog.h"
+#include "gui/upload_window.h"
 #include "tests/gui/window_test_support.h"
 
 namespace fs = std::filesystem;
+using namespace tarnwick::gui;
 using namespace tarnwick::test;
 
 namespace {
@@ -32,7 +33,7 @@ QString text(const char* utf8) {
     return QString::fromUtf8(utf8);
 }
 
-QLineEdit* edit(const TFormGlowna& form, const char* name) {
+QLineEdit* edit(const MainWindow& form, const char* name) {
     return control<QLineEdit>(form, name);
 }
 
@@ -73,10 +74,10 @@ class MainWindowTest : public QObject {
     QString adifPath_;
 
     // Picks `path` in the window's ADIF file picker, as a user would.
-    void pick(TFormGlowna& form, const QString& path) {
+    void pick(MainWindow& form, const QString& path) {
         ModalWatcher watcher;
         watcher.answerFileDialog([&](QFileDialog& dialog) { chooseFile(dialog, path); });
-        click(form, "Button3");
+        click(form, "pickAdifButton");
     }
 
   private slots:
@@ -87,14 +88,14 @@ class MainWindowTest : public QObject {
     }
     void cleanup() { QDir::setCurrent(startDir_); }
 
-    void enterInEdit1RunsLogCreation() {
-        TFormGlowna form;
+    void enterInAdifPathCreatesLogFile() {
+        MainWindow form;
         ModalWatcher watcher;
-        ShownWindows<TFormPasek> progress;
-        QLineEdit* edit1 = edit(form, "Edit1");
-        QSignalSpy returns(edit1, &QLineEdit::returnPressed);
-        edit1->setText(adifPath_);
-        QTest::keyClick(edit1, Qt::Key_Return);
+        ShownWindows<ProgressWindow> progress;
+        QLineEdit* adifPath = edit(form, "adifPathEdit");
+        QSignalSpy returns(adifPath, &QLineEdit::returnPressed);
+        adifPath->setText(adifPath_);
+        QTest::keyClick(adifPath, Qt::Key_Return);
 
         QCOMPARE(returns.count(), 0);  // the edit box never saw the Enter key
         QCOMPARE(watcher.boxes().size(), 1);
@@ -103,20 +104,20 @@ class MainWindowTest : public QObject {
         QCOMPARE(watcher.boxes()[0].icon, QMessageBox::Information);
         const QString logName =
             QString::fromStdString(tarnwick::logFileNameFor(adifPath_.toStdString()));
-        QCOMPARE(edit(form, "Edit2")->text(), logName);
+        QCOMPARE(edit(form, "logPathEdit")->text(), logName);
         QVERIFY(QFileInfo(logName).size() > 0);
         QCOMPARE(progress.captions, QStringList{text("Tworzę plik źródłowy LOG - czekaj..")});
-        QCOMPARE(FormPasek, nullptr);
+        QVERIFY(!anyShown<ProgressWindow>());
 
-        QTest::keyClick(edit1, Qt::Key_X);  // other keys reach the edit box
-        QVERIFY(edit1->text().endsWith(QLatin1Char('x')));
-        const int cursor = edit1->cursorPosition();
-        QTest::keyClick(edit1, Qt::Key_Left);
-        QCOMPARE(edit1->cursorPosition(), cursor - 1);
+        QTest::keyClick(adifPath, Qt::Key_X);  // other keys reach the edit box
+        QVERIFY(adifPath->text().endsWith(QLatin1Char('x')));
+        const int cursor = adifPath->cursorPosition();
+        QTest::keyClick(adifPath, Qt::Key_Left);
+        QCOMPARE(adifPath->cursorPosition(), cursor - 1);
     }
 
     void logCreationRefusals_data() {
-        QTest::addColumn<QString>("edit1");
+        QTest::addColumn<QString>("adifPath");
         QTest::addColumn<QString>("message");
         QTest::newRow("empty") << QString() << text(tarnwick::kNoAdifSelected);
         const QString missing = QStringLiteral("nie_ma/brak.adi");
@@ -124,66 +125,66 @@ class MainWindowTest : public QObject {
                                  << text("Plik \"") + missing + text("\" nie znaleziony!");
     }
     void logCreationRefusals() {
-        QFETCH(QString, edit1);
+        QFETCH(QString, adifPath);
         QFETCH(QString, message);
-        TFormGlowna form;
+        MainWindow form;
         ModalWatcher watcher;
-        ShownWindows<TFormPasek> progress;
-        edit(form, "Edit1")->setText(edit1);
-        edit(form, "Edit2")->setText(QStringLiteral("earlier.LOG"));
-        click(form, "TworzLOG");
+        ShownWindows<ProgressWindow> progress;
+        edit(form, "adifPathEdit")->setText(adifPath);
+        edit(form, "logPathEdit")->setText(QStringLiteral("earlier.LOG"));
+        click(form, "createLogToolButton");
 
         QCOMPARE(watcher.boxes().size(), 1);
         QCOMPARE(watcher.boxes()[0].caption, text("Błąd"));
         QCOMPARE(watcher.boxes()[0].text, message);
         QCOMPARE(watcher.boxes()[0].icon, QMessageBox::Critical);
         QVERIFY(progress.captions.isEmpty());
-        QCOMPARE(edit(form, "Edit2")->text(), QStringLiteral("earlier.LOG"));
+        QCOMPARE(edit(form, "logPathEdit")->text(), QStringLiteral("earlier.LOG"));
     }
 
     // A LOG file that cannot be created (a folder holds its name): the standard error box,
-    // the progress window closed, Edit2 unchanged.
+    // the progress window closed, the LOG path box unchanged.
     void logCreationErrorShowsStandardErrorBox() {
         TempDir folder;
         writeBytes(folder / "BAD.ADI", kSampleAdif);
         fs::create_directory(folder / "BAD.LOG");
-        TFormGlowna form;
+        MainWindow form;
         ModalWatcher watcher;
-        edit(form, "Edit1")->setText(qstr(folder / "BAD.ADI"));
-        click(form, "Button1");
+        edit(form, "adifPathEdit")->setText(qstr(folder / "BAD.ADI"));
+        click(form, "createLogButton");
 
         QCOMPARE(watcher.boxes().size(), 1);
         QCOMPARE(watcher.boxes()[0].caption, QStringLiteral("main_window_test"));
         QCOMPARE(watcher.boxes()[0].icon, QMessageBox::Critical);
         QVERIFY(watcher.boxes()[0].text.endsWith(QLatin1Char('.')));
         QVERIFY(watcher.boxes()[0].text.contains(QStringLiteral("BAD.LOG")));
-        QCOMPARE(FormPasek, nullptr);
-        QVERIFY(edit(form, "Edit2")->text().isEmpty());
+        QVERIFY(!anyShown<ProgressWindow>());
+        QVERIFY(edit(form, "logPathEdit")->text().isEmpty());
     }
 
     void pickerConfirmsAndCancels() {
-        TFormGlowna form;
-        QLineEdit* edit1 = edit(form, "Edit1");
+        MainWindow form;
+        QLineEdit* adifPath = edit(form, "adifPathEdit");
         {
             ModalWatcher watcher;  // no answer: the dialog is cancelled
-            edit1->setText(QStringLiteral("typed.adi"));
-            click(form, "WybierzAdif");
+            adifPath->setText(QStringLiteral("typed.adi"));
+            click(form, "pickAdifToolButton");
             QCOMPARE(watcher.captions().size(), 1);
         }
-        QCOMPARE(edit1->text(), QString());  // nothing chosen yet: emptied
+        QCOMPARE(adifPath->text(), QString());  // nothing chosen yet: emptied
 
         pick(form, adifPath_);
-        QCOMPARE(edit1->text(), adifPath_);
+        QCOMPARE(adifPath->text(), adifPath_);
         QCOMPARE(form.pickedAdifFile(), adifPath_);
         QCOMPARE(QDir::currentPath(), QFileInfo(adifPath_).absolutePath());
 
         QDir::setCurrent(startDir_);
-        edit1->setText(QStringLiteral("typed.adi"));
+        adifPath->setText(QStringLiteral("typed.adi"));
         {
             ModalWatcher watcher;
-            click(form, "Button3");
+            click(form, "pickAdifButton");
         }
-        QCOMPARE(edit1->text(), adifPath_);  // the earlier choice comes back
+        QCOMPARE(adifPath->text(), adifPath_);  // the earlier choice comes back
         QCOMPARE(QDir::currentPath(), startDir_);
     }
 
@@ -193,7 +194,7 @@ class MainWindowTest : public QObject {
         for (const char* name : {"a.adi", "B.Adi", "C.ADI", "d.txt", "e.adif"}) {
             writeBytes(folder / name, "x");
         }
-        TFormGlowna form;
+        MainWindow form;
         QStringList listed;
         ModalWatcher watcher;
         watcher.answerFileDialog([&](QFileDialog& dialog) {
@@ -207,28 +208,28 @@ class MainWindowTest : public QObject {
             }
             dialog.reject();
         });
-        click(form, "Button3");
+        click(form, "pickAdifButton");
         listed.sort();
         QCOMPARE(listed, (QStringList{"B.Adi", "C.ADI", "a.adi"}));
     }
 
     void splittingThroughTheButtons() {
-        TFormGlowna form;
+        MainWindow form;
         pick(form, adifPath_);
         {
             ModalWatcher watcher;
-            click(form, "Button1");
+            click(form, "createLogButton");
         }
         ModalWatcher watcher;
-        ShownWindows<TFormPasek> progress;
-        click(form, "Sortlog");
+        ShownWindows<ProgressWindow> progress;
+        click(form, "splitLogToolButton");
 
         QCOMPARE(watcher.boxes().size(), 1);
         QCOMPARE(watcher.boxes()[0].caption, QStringLiteral("Informacja.."));
         QCOMPARE(watcher.boxes()[0].text, text(tarnwick::kSplitDone));
         QCOMPARE(watcher.boxes()[0].icon, QMessageBox::Information);
         QCOMPARE(progress.captions, allTxtCaptions());
-        QCOMPARE(FormPasek, nullptr);
+        QVERIFY(!anyShown<ProgressWindow>());
         // The TXT files lie in the folder the picker made current.
         const QDir folder(QFileInfo(adifPath_).absolutePath());
         QCOMPARE(folder.entryList({QStringLiteral("?.TXT")}, QDir::Files).size(), 36);
@@ -237,8 +238,8 @@ class MainWindowTest : public QObject {
     }
 
     // The split's bar is sized by the picked ADIF file while it exists (LOG creation's count of
-    // it reused while it is unchanged), otherwise by the LOG file: a path typed into Edit1 and
-    // confirmed by Enter, or a picked file moved away, still splits.
+    // it reused while it is unchanged), otherwise by the LOG file: a path typed into the ADIF box
+    // and confirmed by Enter, or a picked file moved away, still splits.
     void splittingSizesItsBar_data() {
         QTest::addColumn<bool>("picked");
         QTest::addColumn<int>("change");  // 0 none, 1 lines added after creation, 2 file removed
@@ -256,16 +257,16 @@ class MainWindowTest : public QObject {
         TempDir folder;
         const QString adif = qstr(folder / "sp.adi");
         writeBytes(folder / "sp.adi", kSampleAdif);
-        TFormGlowna form;
+        MainWindow form;
         if (picked) {
             pick(form, adif);
         } else {
             QDir::setCurrent(qstr(folder.path()));
-            edit(form, "Edit1")->setText(adif);
+            edit(form, "adifPathEdit")->setText(adif);
         }
         {
             ModalWatcher watcher;
-            QTest::keyClick(edit(form, "Edit1"), Qt::Key_Return);
+            QTest::keyClick(edit(form, "adifPathEdit"), Qt::Key_Return);
         }
         if (change == 1) {
             writeBytes(folder / "sp.adi", std::string(kSampleAdif) + "\r\n\r\n");
@@ -273,10 +274,10 @@ class MainWindowTest : public QObject {
             fs::remove(folder / "sp.adi");
         }
         ModalWatcher watcher;
-        ShownWindows<TFormPasek> progress;
+        ShownWindows<ProgressWindow> progress;
         QList<int> maxima;
-        progress.onShow = [&](TFormPasek& window) { maxima.append(window.maximum()); };
-        click(form, "Button5");
+        progress.onShow = [&](ProgressWindow& window) { maxima.append(window.maximum()); };
+        click(form, "splitLogButton");
         QCOMPARE(watcher.boxes().size(), 1);
         QCOMPARE(watcher.boxes()[0].text, text(tarnwick::kSplitDone));
         QCOMPARE(maxima, QList<int>(36, maximum));
@@ -308,7 +309,7 @@ class MainWindowTest : public QObject {
         }
         QMimeData data;
         data.setUrls(urls);
-        TFormGlowna form;
+        MainWindow form;
         form.show();
         const QPoint at = form.rect().center();
         QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
@@ -318,18 +319,18 @@ class MainWindowTest : public QObject {
         QApplication::sendEvent(&form, &drop);
         const QString expected =
             taken ? QDir::toNativeSeparators(urls.first().toLocalFile()) : QString();
-        QCOMPARE(edit(form, "Edit1")->text(), expected);
+        QCOMPARE(edit(form, "adifPathEdit")->text(), expected);
         QCOMPARE(form.pickedAdifFile(), expected);
         QCOMPARE(QDir::currentPath(),
                  taken ? QDir::fromNativeSeparators(qstr(folder.path())) : startDir_);
     }
 
     void splittingRefusalsAndErrors() {
-        TFormGlowna form;
-        ShownWindows<TFormPasek> progress;
+        MainWindow form;
+        ShownWindows<ProgressWindow> progress;
         {
-            ModalWatcher watcher;  // Edit2 empty
-            click(form, "Button5");
+            ModalWatcher watcher;  // the LOG path box empty
+            click(form, "splitLogButton");
             QCOMPARE(watcher.boxes().size(), 1);
             QCOMPARE(watcher.boxes()[0].caption, text("Błąd"));
             QCOMPARE(watcher.boxes()[0].text, text(tarnwick::kNoLogFile));
@@ -337,8 +338,8 @@ class MainWindowTest : public QObject {
         }
         {
             ModalWatcher watcher;  // no ADIF file picked yet: sized by the missing LOG file
-            edit(form, "Edit2")->setText(qstr(dir_ / "none.LOG"));
-            click(form, "Button5");
+            edit(form, "logPathEdit")->setText(qstr(dir_ / "none.LOG"));
+            click(form, "splitLogButton");
             QCOMPARE(watcher.boxes().size(), 1);
             QCOMPARE(watcher.boxes()[0].caption, QStringLiteral("main_window_test"));
             QCOMPARE(watcher.boxes()[0].icon, QMessageBox::Critical);
@@ -347,13 +348,13 @@ class MainWindowTest : public QObject {
         pick(form, adifPath_);
         {
             ModalWatcher watcher;  // the LOG file is missing: the first pass fails
-            click(form, "Button5");
+            click(form, "splitLogButton");
             QCOMPARE(watcher.boxes().size(), 1);
             QCOMPARE(watcher.boxes()[0].caption, QStringLiteral("main_window_test"));
             QVERIFY(watcher.boxes()[0].text.contains(QStringLiteral("none.LOG")));
         }
         QVERIFY(progress.captions.isEmpty());  // the window shows once the files are open
-        QCOMPARE(FormPasek, nullptr);
+        QVERIFY(!anyShown<ProgressWindow>());
     }
 
 #ifdef _WIN32
@@ -362,13 +363,13 @@ class MainWindowTest : public QObject {
         UrlRecorder recorder;
         QDesktopServices::setUrlHandler(QStringLiteral("file"), &recorder, "open");
         const fs::path helpFile = helpFileWithoutGuide();
-        TFormGlowna form;
+        MainWindow form;
         ModalWatcher watcher;
 
-        click(form, "Pomoc");  // no help file, no guide: nothing at all
+        click(form, "helpToolButton");  // no help file, no guide: nothing at all
         QVERIFY(recorder.urls.isEmpty());
         writeBytes(helpFile, "help");
-        trigger(form, "Opis");
+        trigger(form, "showHelpAction");
         QCOMPARE(recorder.urls, QList<QUrl>{QUrl::fromLocalFile(qstr(helpFile))});
         QVERIFY(watcher.captions().isEmpty());
         QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
@@ -403,29 +404,29 @@ class MainWindowTest : public QObject {
         QDesktopServices::setUrlHandler(QStringLiteral("file"), &recorder, "open");
         const fs::path helpFile = helpFileWithoutGuide();
         const fs::path folder = helpFile.parent_path();
-        TFormGlowna form;
+        MainWindow form;
         ModalWatcher watcher;
         const auto guideShown = [&form] {
-            const auto* window = form.findChild<THelpWindow*>();
+            const auto* window = form.findChild<HelpWindow*>();
             return window != nullptr && window->isVisible() ? window->windowTitle() : QString();
         };
 
-        click(form, "Pomoc");  // no help file, no guide: nothing at all
+        click(form, "helpToolButton");  // no help file, no guide: nothing at all
         writeBytes(helpFile, "help");
-        trigger(form, "Opis");  // no viewer for it, no guide: nothing
+        trigger(form, "showHelpAction");  // no viewer for it, no guide: nothing
         QVERIFY(recorder.urls.isEmpty());
         QCOMPARE(guideShown(), QString());
 
         fs::create_directory(folder / "help");
         writeBytes(folder / "help" / "index.html",
                    "<html><head><title>Pomoc</title></head></html>");
-        trigger(form, "Opis");
+        trigger(form, "showHelpAction");
         QCOMPARE(guideShown(), QStringLiteral("Pomoc"));
         QVERIFY(recorder.urls.isEmpty());
 
         writeBytes(xdg / "data" / "applications" / "mimeinfo.cache",
                    "[MIME Cache]\napplication/vnd.ms-htmlhelp=chmviewer.desktop;\n");
-        click(form, "Pomoc");
+        click(form, "helpToolButton");
         QCOMPARE(recorder.urls, QList<QUrl>{QUrl::fromLocalFile(qstr(helpFile))});
         QVERIFY(watcher.captions().isEmpty());
         QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
@@ -438,13 +439,13 @@ class MainWindowTest : public QObject {
     // the first menu with that letter; F10 and Left/Right, also inside an open menu, move
     // between the two.
     void menusByKeyboard() {
-        TFormGlowna form;
+        MainWindow form;
         form.show();
         QApplication::setActiveWindow(&form);
         QVERIFY(QTest::qWaitForWindowActive(&form));
-        auto* bar = control<QMenuBar>(form, "MainMenu1");
-        auto* file = control<QMenu>(form, "File1");
-        auto* help = control<QMenu>(form, "Pomoc1");
+        auto* bar = control<QMenuBar>(form, "mainMenu");
+        auto* file = control<QMenu>(form, "fileMenu");
+        auto* help = control<QMenu>(form, "helpMenu");
         QVERIFY(bar->actionGeometry(file->menuAction()).left() < 8);
         QVERIFY(bar->width() - bar->actionGeometry(help->menuAction()).right() < 8);
         const auto openMenu = [] {
@@ -453,11 +454,11 @@ class MainWindowTest : public QObject {
         };
 
         QTest::keyClick(&form, Qt::Key_P, Qt::AltModifier);
-        QTRY_COMPARE(openMenu(), QStringLiteral("File1"));
+        QTRY_COMPARE(openMenu(), QStringLiteral("fileMenu"));
         QTest::keyClick(file, Qt::Key_Right);
-        QTRY_COMPARE(openMenu(), QStringLiteral("Pomoc1"));
+        QTRY_COMPARE(openMenu(), QStringLiteral("helpMenu"));
         QTest::keyClick(help, Qt::Key_Left);
-        QTRY_COMPARE(openMenu(), QStringLiteral("File1"));
+        QTRY_COMPARE(openMenu(), QStringLiteral("fileMenu"));
         QTest::keyClick(file, Qt::Key_Escape);
         QTest::keyClick(QApplication::activePopupWidget() ? QApplication::activePopupWidget()
                                                           : static_cast<QWidget*>(bar),
@@ -465,9 +466,9 @@ class MainWindowTest : public QObject {
         QTRY_COMPARE(openMenu(), QString());
 
         QTest::keyClick(&form, Qt::Key_F10);  // F10 opens "&Plik"
-        QTRY_COMPARE(openMenu(), QStringLiteral("File1"));
+        QTRY_COMPARE(openMenu(), QStringLiteral("fileMenu"));
         QTest::keyClick(file, Qt::Key_Left);  // round the bar's end
-        QTRY_COMPARE(openMenu(), QStringLiteral("Pomoc1"));
+        QTRY_COMPARE(openMenu(), QStringLiteral("helpMenu"));
         QTest::keyClick(help, Qt::Key_Escape);
         QTest::keyClick(bar, Qt::Key_Escape);
         QTRY_COMPARE(openMenu(), QString());
@@ -484,11 +485,13 @@ class MainWindowTest : public QObject {
 
     // The "Pomoc" picture stands 3 pixels from the button's left edge.
     void helpPictureHasItsMargin() {
-        TFormGlowna form;
+        MainWindow form;
         form.show();
-        auto* button = control<QToolButton>(form, "Pomoc");
+        auto* button = control<QToolButton>(form, "helpToolButton");
         const QImage withPicture = button->grab().toImage();
+        // Without a picture the button would draw its action's text in its place.
         button->setIcon(QIcon());
+        button->setText(QString());
         const QImage without = button->grab().toImage();
         int drawnFrom = -1;
         for (int x = 0; x < withPicture.width() && drawnFrom < 0; ++x) {
@@ -516,30 +519,30 @@ class MainWindowTest : public QObject {
     }
 
     void commandsShowLongLivedWindowsModally() {
-        TFormGlowna form;
-        FormInfo = new TFormInfo;
-        FormFTP = new TFormFTP;
-        FormKonfFTP = new TFormKonfFTP;
+        MainWindow form;
+        AboutDialog about;
+        UploadWindow upload;
+        ServerConfigDialog serverConfig;
+        form.setDialogs({&about, &upload, &serverConfig});
         ModalWatcher watcher;
         watcher.answerDialog([](QDialog& dialog) {
-            if (qobject_cast<TFormInfo*>(&dialog) != nullptr) {
-                click(dialog, "BitBtn1");  // its own close button
+            if (qobject_cast<AboutDialog*>(&dialog) != nullptr) {
+                click(dialog, "closeButton");  // its own close button
             } else {
                 dialog.reject();
             }
         });
-        click(form, "Info");
-        trigger(form, "About1");
-        click(form, "TransferFTP");
-        click(form, "WyslijFTP");
-        click(form, "KonfFTP");
-        trigger(form, "KonfiguracjaFTP1");
+        click(form, "aboutToolButton");
+        trigger(form, "showAboutAction");
+        click(form, "uploadToolButton");
+        click(form, "uploadButton");
+        click(form, "serverConfigToolButton");
+        trigger(form, "configureServersAction");
         QCOMPARE(watcher.captions(),
-                 (QStringList{FormInfo->windowTitle(), FormInfo->windowTitle(),
-                              FormFTP->windowTitle(), FormFTP->windowTitle(),
-                              FormKonfFTP->windowTitle(), FormKonfFTP->windowTitle()}));
-        QVERIFY(!FormInfo->isVisible());
-        tarnwick::gui::destroyWindows();
+                 (QStringList{about.windowTitle(), about.windowTitle(), upload.windowTitle(),
+                              upload.windowTitle(), serverConfig.windowTitle(),
+                              serverConfig.windowTitle()}));
+        QVERIFY(!about.isVisible());
     }
 
     void exitCommandsEndTheProgram_data() {
@@ -550,15 +553,15 @@ class MainWindowTest : public QObject {
     }
     void exitCommandsEndTheProgram() {
         QFETCH(int, command);
-        TFormGlowna form;
+        MainWindow form;
         form.show();
         QTimer::singleShot(0, &form, [&form, command] {
             switch (command) {
                 case 0:
-                    click(form, "BitBtn1");
+                    click(form, "closeButton");
                     break;
                 case 1:
-                    trigger(form, "Exit1");
+                    trigger(form, "quitAction");
                     break;
                 default:
                     form.close();

@@ -1,10 +1,12 @@
+#include "gui/progress_window.h"
+
 #include <QPointer>
 #include <QProgressBar>
 #include <QtTest>
 
-#include "gui/Unit2.h"
 #include "tests/gui/window_test_support.h"
 
+using tarnwick::gui::ProgressWindow;
 using tarnwick::test::control;
 
 namespace {
@@ -26,8 +28,23 @@ void runDeferredDeletes() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-QProgressBar* progressBar(const TFormPasek& window) {
-    return control<QProgressBar>(window, "ProgressBar1");
+QProgressBar* progressBar(const ProgressWindow& window) {
+    return control<QProgressBar>(window, "progressBar");
+}
+
+// A display from the progress window factory, and in `window` the window that it opened.
+std::unique_ptr<tarnwick::ProgressDisplay> openDisplay(QPointer<ProgressWindow>& window) {
+    const QList<ProgressWindow*> before = tarnwick::test::topLevelWindows<ProgressWindow>();
+    auto display = tarnwick::gui::progressWindowFactory()();
+    for (ProgressWindow* opened : tarnwick::test::topLevelWindows<ProgressWindow>()) {
+        if (!before.contains(opened)) {
+            window = opened;
+        }
+    }
+    if (window.isNull()) {
+        qFatal("the display opened no progress window");
+    }
+    return display;
 }
 
 }  // namespace
@@ -36,9 +53,8 @@ class ProgressWindowTest : public QObject {
     Q_OBJECT
   private slots:
     void showsCaptionAndClampsPositions() {
-        auto display = tarnwick::gui::progressWindowFactory()();
-        QVERIFY(FormPasek != nullptr);
-        QPointer<TFormPasek> window = FormPasek;
+        QPointer<ProgressWindow> window;
+        auto display = openDisplay(window);
         QCOMPARE(window->windowTitle(), QStringLiteral("  Pracuję, proszę czekać..."));
         QCOMPARE(window->size(), QSize(299, 35));
         QCOMPARE(progressBar(*window)->geometry(), QRect(16, 8, 265, 16));
@@ -57,26 +73,25 @@ class ProgressWindowTest : public QObject {
         QCOMPARE(progressBar(*window)->value(), 40);
 
         display->close();
-        QCOMPARE(FormPasek, nullptr);
         QVERIFY(!window->isVisible());
         runDeferredDeletes();
         QVERIFY(window.isNull());
     }
 
     void closedBeforeShowingIsFreedToo() {
-        auto display = tarnwick::gui::progressWindowFactory()();
-        QPointer<TFormPasek> window = FormPasek;
+        QPointer<ProgressWindow> window;
+        auto display = openDisplay(window);
         display->setMaximum(3);
         display->close();
         display.reset();
-        QCOMPARE(FormPasek, nullptr);
         runDeferredDeletes();
         QVERIFY(window.isNull());
     }
 
     void millionPositionsPaintOnlyVisibleSteps() {
-        auto display = tarnwick::gui::progressWindowFactory()();
-        QProgressBar* bar = progressBar(*FormPasek);
+        QPointer<ProgressWindow> window;
+        auto display = openDisplay(window);
+        QProgressBar* bar = progressBar(*window);
         display->setMaximum(1'000'000);
         display->show();
         PaintCounter counter(bar);
@@ -92,8 +107,9 @@ class ProgressWindowTest : public QObject {
 
     // A position below the one drawn last is drawn too (once a frame has passed).
     void aStepBackIsDrawn() {
-        auto display = tarnwick::gui::progressWindowFactory()();
-        QProgressBar* bar = progressBar(*FormPasek);
+        QPointer<ProgressWindow> window;
+        auto display = openDisplay(window);
+        QProgressBar* bar = progressBar(*window);
         display->setMaximum(1000);
         display->show();
         display->setPosition(900);
@@ -107,8 +123,9 @@ class ProgressWindowTest : public QObject {
     }
 
     void anEmptyRangeShowsAnEmptyBar() {
-        auto display = tarnwick::gui::progressWindowFactory()();
-        QProgressBar* bar = progressBar(*FormPasek);
+        QPointer<ProgressWindow> window;
+        auto display = openDisplay(window);
+        QProgressBar* bar = progressBar(*window);
         display->setMaximum(0);
         display->show();
         display->setPosition(7);

@@ -13,30 +13,32 @@
 #include <string>
 
 #include "config/config_dir.h"
-#include "gui/Unit4.h"
+#include "gui/server_config_dialog.h"
 #include "tests/gui/window_test_support.h"
 
 namespace fs = std::filesystem;
 using namespace tarnwick;
 using namespace tarnwick::test;
+using tarnwick::gui::ServerConfigDialog;
 
 namespace {
 
 // The edit boxes in key order.
 const char* const kBoxNames[kConfigKeyCount] = {
-    "Host1",       "Host2",       "Host3",       "Host4",      "KatDoc1", "KatDoc2",
-    "KatDoc3",     "KatDoc4",     "Katloc1",     "Katloc2",    "Katloc3", "Katloc4",
-    "Katloc1File", "Katloc2File", "Katloc3File", "Katloc4File"};
+    "host1Edit",      "host2Edit",      "host3Edit",      "host4Edit",
+    "remoteDir1Edit", "remoteDir2Edit", "remoteDir3Edit", "remoteDir4Edit",
+    "localDir1Edit",  "localDir2Edit",  "localDir3Edit",  "localDir4Edit",
+    "adifFile1Edit",  "adifFile2Edit",  "adifFile3Edit",  "adifFile4Edit"};
 
-QLineEdit* box(const TFormKonfFTP& window, int keyIndex) {
+QLineEdit* box(const ServerConfigDialog& window, int keyIndex) {
     return control<QLineEdit>(window, kBoxNames[keyIndex]);
 }
 
-QString boxText(const TFormKonfFTP& window, const char* name) {
+QString boxText(const ServerConfigDialog& window, const char* name) {
     return control<QLineEdit>(window, name)->text();
 }
 
-ConfigValues boxValues(const TFormKonfFTP& window) {
+ConfigValues boxValues(const ServerConfigDialog& window) {
     ConfigValues values;
     for (int i = 0; i < kConfigKeyCount; ++i) {
         values[i] = box(window, i)->text().toStdString();
@@ -78,7 +80,7 @@ class ServerConfigWindowTest : public QObject {
     }
 
     void layoutAsDesigned() {
-        TFormKonfFTP window;
+        ServerConfigDialog window;
         verifyFrame(window, "  Konfiguracja serwerów FTP", QSize(763, 278));
         for (int i = 0; i < kConfigKeyCount; ++i) {
             const int slot = i % kSlotCount;
@@ -89,13 +91,13 @@ class ServerConfigWindowTest : public QObject {
 
     void loadsTheSixteenValuesAtCreation() {
         {
-            TFormKonfFTP window;  // no configuration file: 16 empty boxes
+            ServerConfigDialog window;  // no configuration file: 16 empty boxes
             QCOMPARE(boxValues(window), ConfigValues{});
         }
         ConfigValues values = taggedConfiguration("Łódź");
         values[kConfigKeyCount - 1].clear();
         writeConfiguration(values);
-        TFormKonfFTP window;
+        ServerConfigDialog window;
         QCOMPARE(boxValues(window), values);
 
         // Loaded once: a later change of the file does not reach the open window.
@@ -106,7 +108,7 @@ class ServerConfigWindowTest : public QObject {
 
     void savesTheSixteenBoxesAndConfirms() {
         writeConfiguration(taggedConfiguration("a"));
-        TFormKonfFTP window;
+        ServerConfigDialog window;
         window.show();
         ConfigValues typed = taggedConfiguration("Zażółć");
         typed[5].clear();
@@ -114,7 +116,7 @@ class ServerConfigWindowTest : public QObject {
             box(window, i)->setText(QString::fromStdString(typed[i]));
         }
         ModalWatcher watcher;
-        click(window, "ZapiszKonf");
+        click(window, "saveButton");
         QCOMPARE(watcher.boxes().size(), 1);
         QCOMPARE(watcher.boxes().first().caption, QStringLiteral("Informacja"));
         QCOMPARE(watcher.boxes().first().text, QString::fromUtf8(kConfigSaved));
@@ -161,16 +163,16 @@ class ServerConfigWindowTest : public QObject {
         QFETCH(QString, shown);
         const fs::path path = configFilePath(configDir());
         writeBytes(path, file);
-        TFormKonfFTP window;
+        ServerConfigDialog window;
         window.show();
         QCOMPARE(box(window, shownKey)->text(), shown);
 
         ModalWatcher watcher;
-        click(window, "ZapiszKonf");
+        click(window, "saveButton");
         QCOMPARE(readBytes(path), file);
 
         box(window, kKatalog1)->setText(QStringLiteral("/Żółw"));
-        click(window, "ZapiszKonf");
+        click(window, "saveButton");
         std::string expected = file;
         const std::string before = "\r\nKatalog1=\r\n";
 #ifdef _WIN32
@@ -198,16 +200,16 @@ class ServerConfigWindowTest : public QObject {
         } else {
             fs::create_directories(path);
         }
-        TFormKonfFTP window;
+        ServerConfigDialog window;
         window.show();
         box(window, 0)->setText(QStringLiteral("ftp.example"));
         ModalWatcher watcher;
-        click(window, "ZapiszKonf");
+        click(window, "saveButton");
         QCOMPARE(watcher.boxes().size(), 1);
         QCOMPARE(watcher.boxes().first().icon, QMessageBox::Critical);
         QVERIFY(watcher.boxes().first().text.startsWith(QStringLiteral("Unable to write to ")));
         QVERIFY(window.isVisible());
-        QCOMPARE(boxText(window, "Host1"), QStringLiteral("ftp.example"));
+        QCOMPARE(boxText(window, "host1Edit"), QStringLiteral("ftp.example"));
     }
 
     // The dialog offers ADIF files whatever the case of their extension.
@@ -217,7 +219,7 @@ class ServerConfigWindowTest : public QObject {
             writeBytes(dir.path() / name, "");
         }
         fs::current_path(dir.path());
-        TFormKonfFTP window;
+        ServerConfigDialog window;
         window.show();
         QStringList offered;
         ModalWatcher watcher;
@@ -232,7 +234,7 @@ class ServerConfigWindowTest : public QObject {
             }
             dialog.reject();
         });
-        click(window, "Log1");
+        click(window, "pickAdif1Button");
         QCOMPARE(filters, QStringList{"ADIF file (*.ADI)"});
         offered.sort();
         QCOMPARE(offered, (QStringList{"a.ADI", "b.adi", "c.Adi"}));
@@ -243,18 +245,18 @@ class ServerConfigWindowTest : public QObject {
         TempDir dir;
         fs::create_directories(dir.path() / "logi");
         const QString file = qstr(dir.path() / "logi" / "stacja1.adi");
-        TFormKonfFTP window;
+        ServerConfigDialog window;
         window.show();
 
         ModalWatcher watcher;
-        click(window, "Log3");  // cancelled before anything was chosen: nothing changes
-        QCOMPARE(boxText(window, "Katloc3File"), QString());
-        QCOMPARE(boxText(window, "Katloc3"), QString());
+        click(window, "pickAdif3Button");  // cancelled before anything was chosen: nothing changes
+        QCOMPARE(boxText(window, "adifFile3Edit"), QString());
+        QCOMPARE(boxText(window, "localDir3Edit"), QString());
 
         watcher.answerFileDialog([&](QFileDialog& dialog) { chooseFile(dialog, file); });
-        click(window, "Log1");
-        QCOMPARE(boxText(window, "Katloc1File"), file);
-        QCOMPARE(boxText(window, "Katloc1"), qstr(dir.path() / "logi" / ""));
+        click(window, "pickAdif1Button");
+        QCOMPARE(boxText(window, "adifFile1Edit"), file);
+        QCOMPARE(boxText(window, "localDir1Edit"), qstr(dir.path() / "logi" / ""));
         QVERIFY(fs::equivalent(fs::current_path(), dir.path() / "logi"));
 
         QStringList offeredName;
@@ -262,19 +264,19 @@ class ServerConfigWindowTest : public QObject {
             offeredName = dialog.selectedFiles();
             dialog.reject();
         });
-        click(window, "Log2");
+        click(window, "pickAdif2Button");
         QCOMPARE(offeredName, QStringList{QDir::fromNativeSeparators(file)});
-        QCOMPARE(boxText(window, "Katloc2File"), file);
-        QCOMPARE(boxText(window, "Katloc2"), qstr(dir.path() / "logi" / ""));
+        QCOMPARE(boxText(window, "adifFile2Edit"), file);
+        QCOMPARE(boxText(window, "localDir2Edit"), qstr(dir.path() / "logi" / ""));
         QVERIFY(watcher.boxes().isEmpty());
     }
 
     void clearEmptiesSlotsAdifFileAndLocalDir() {
         const ConfigValues values = taggedConfiguration("a");
         writeConfiguration(values);
-        TFormKonfFTP window;
+        ServerConfigDialog window;
         window.show();
-        click(window, "Button3");
+        click(window, "clear3Button");
         ConfigValues expected = values;
         expected[slotKeyIndex(SlotRow::LocalDir, 3)].clear();
         expected[slotKeyIndex(SlotRow::AdifPath, 3)].clear();
@@ -282,7 +284,7 @@ class ServerConfigWindowTest : public QObject {
         QCOMPARE(loadConfiguration(configDir()), values);  // nothing written yet
 
         ModalWatcher watcher;
-        click(window, "ZapiszKonf");
+        click(window, "saveButton");
         QCOMPARE(loadConfiguration(configDir()), expected);
     }
 
@@ -291,17 +293,17 @@ class ServerConfigWindowTest : public QObject {
     void closeKeepsTheTypedTextUnsaved() {
         const ConfigValues values = taggedConfiguration("a");
         writeConfiguration(values);
-        TFormKonfFTP window;
+        ServerConfigDialog window;
         window.show();
         box(window, 0)->setText(QStringLiteral("typed.example"));
         QTest::keyClick(box(window, 0), Qt::Key_Escape);
         QVERIFY(window.isVisible());
-        click(window, "ZamknijFTP");
+        click(window, "closeButton");
         QVERIFY(!window.isVisible());
         QCOMPARE(window.result(), int(QDialog::Rejected));
         QCOMPARE(loadConfiguration(configDir()), values);
         window.show();
-        QCOMPARE(boxText(window, "Host1"), QStringLiteral("typed.example"));
+        QCOMPARE(boxText(window, "host1Edit"), QStringLiteral("typed.example"));
     }
 
   private:

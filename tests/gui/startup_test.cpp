@@ -10,14 +10,16 @@
 
 #include "config/config_dir.h"
 #include "config/configuration.h"
-#include "gui/FTPUnit.h"
-#include "gui/Unit1.h"
-#include "gui/Unit3.h"
-#include "gui/Unit4.h"
-#include "gui/Unit5.h"
+#include "gui/about_dialog.h"
+#include "gui/application.h"
+#include "gui/main_window.h"
+#include "gui/server_config_dialog.h"
+#include "gui/splash_screen.h"
+#include "gui/upload_window.h"
 #include "tests/gui/window_test_support.h"
 
 namespace fs = std::filesystem;
+using namespace tarnwick::gui;
 using namespace tarnwick::test;
 
 class StartupTest : public QObject {
@@ -29,20 +31,17 @@ class StartupTest : public QObject {
 
   private slots:
     void init() { config_.emplace(); }
-    void cleanup() {
-        tarnwick::gui::destroyWindows();
-        config_.reset();
-    }
+    void cleanup() { config_.reset(); }
 
     // The bar runs from 0 to 100 in steps of 5 and stays there; no error is shown, and the
     // splash screen is freed at the end.
     void splashScreenAnimatesAndIsFreed() {
-        ShownWindows<TSplashScreen> splash;
+        ShownWindows<SplashScreen> splash;
         QList<int> positions;
-        QPointer<TSplashScreen> shown;
-        splash.onShow = [&](TSplashScreen& window) {
+        QPointer<SplashScreen> shown;
+        splash.onShow = [&](SplashScreen& window) {
             shown = &window;
-            const auto* bar = control<QProgressBar>(window, "ProgressBar1");
+            const auto* bar = control<QProgressBar>(window, "progressBar");
             positions << bar->value();
             QObject::connect(bar, &QProgressBar::valueChanged,
                              [&](int value) { positions << value; });
@@ -67,9 +66,10 @@ class StartupTest : public QObject {
         dark.setColor(QPalette::WindowText, Qt::white);
         dark.setColor(QPalette::Button, Qt::darkGray);
         QApplication::setPalette(dark);
-        TSplashScreen splash;
+        SplashScreen splash;
         QApplication::setPalette(before);
-        for (const char* name : {"Label1", "Label2", "Label3", "Label4", "Label5"}) {
+        for (const char* name : {"productNameLabel", "loadingLabel", "copyrightLabel",
+                                 "versionLabel", "rightsLabel"}) {
             QCOMPARE(control<QLabel>(splash, name)->palette().color(QPalette::WindowText),
                      QColor(Qt::black));
         }
@@ -89,15 +89,16 @@ class StartupTest : public QObject {
         TempDir folder;
         writeBytes(folder / "sp.adi", kSampleAdif);
         const QString startDir = QDir::currentPath();
-        QString edit1;
+        QString adifPath;
         QElapsedTimer waited;
         waited.start();
         QTimer poll;  // fires in the splash screen's event handling too, before the windows exist
         poll.callOnTimeout([&] {
-            if (FormGlowna != nullptr) {
-                edit1 = control<QLineEdit>(*FormGlowna, "Edit1")->text();
+            if (const QList<MainWindow*> windows = topLevelWindows<MainWindow>();
+                !windows.isEmpty()) {
+                adifPath = control<QLineEdit>(*windows.first(), "adifPathEdit")->text();
             }
-            if (!edit1.isEmpty() || waited.elapsed() > 10000) {
+            if (!adifPath.isEmpty() || waited.elapsed() > 10000) {
                 QCoreApplication::quit();
             }
         });
@@ -105,23 +106,31 @@ class StartupTest : public QObject {
         QCOMPARE(tarnwick::gui::run(qstr(folder / "sp.adi")), 0);
         const QString current = QDir::currentPath();
         QDir::setCurrent(startDir);
-        QCOMPARE(edit1, qstr(folder / "sp.adi"));
+        QCOMPARE(adifPath, qstr(folder / "sp.adi"));
         QCOMPARE(current, QDir::fromNativeSeparators(qstr(folder.path())));
     }
 
     void createsWindowsAndConfigurationFile() {
-        tarnwick::gui::createWindows();
-        QVERIFY(FormGlowna != nullptr && FormInfo != nullptr && FormFTP != nullptr &&
-                FormKonfFTP != nullptr);
-        QVERIFY(FormGlowna->isVisible());
-        QVERIFY(!FormInfo->isVisible() && !FormFTP->isVisible() && !FormKonfFTP->isVisible());
-        QVERIFY(fs::is_regular_file(configFile()));
-        for (const std::string& value : tarnwick::loadConfiguration(tarnwick::configDir())) {
-            QVERIFY(value.empty());
+        QPointer<MainWindow> main;
+        QPointer<AboutDialog> about;
+        QPointer<UploadWindow> upload;
+        QPointer<ServerConfigDialog> serverConfig;
+        {
+            const Application windows;
+            main = windows.mainWindow();
+            about = windows.aboutDialog();
+            upload = windows.uploadWindow();
+            serverConfig = windows.serverConfigDialog();
+            QVERIFY(main && about && upload && serverConfig);
+            QVERIFY(main->isVisible());
+            QVERIFY(!about->isVisible() && !upload->isVisible() && !serverConfig->isVisible());
+            QVERIFY(fs::is_regular_file(configFile()));
+            for (const std::string& value : tarnwick::loadConfiguration(tarnwick::configDir())) {
+                QVERIFY(value.empty());
+            }
         }
-        tarnwick::gui::destroyWindows();
-        QVERIFY(FormGlowna == nullptr && FormInfo == nullptr && FormFTP == nullptr &&
-                FormKonfFTP == nullptr);
+        // Freed with their owner.
+        QVERIFY(!main && !about && !upload && !serverConfig);
     }
 
     // A folder in the configuration file's place makes its creation fail: the error is shown
@@ -129,12 +138,12 @@ class StartupTest : public QObject {
     void creationErrorIsShownAndStartUpGoesOn() {
         fs::create_directory(configFile());
         ModalWatcher watcher;
-        tarnwick::gui::createWindows();
+        const Application windows;
         QVERIFY(!watcher.boxes().isEmpty());
         QCOMPARE(watcher.boxes()[0].caption, QStringLiteral("startup_test"));
         QCOMPARE(watcher.boxes()[0].icon, QMessageBox::Critical);
-        QVERIFY(FormGlowna != nullptr && FormInfo != nullptr && FormFTP != nullptr &&
-                FormKonfFTP != nullptr);
+        QVERIFY(windows.mainWindow() != nullptr && windows.aboutDialog() != nullptr &&
+                windows.uploadWindow() != nullptr && windows.serverConfigDialog() != nullptr);
     }
 };
 

@@ -1,6 +1,8 @@
 // The upload window: choice lists, required fields, an upload to the test FTP server on the FTP
 // port, the clearing command and "FTP.log".
 
+#include "gui/upload_window.h"
+
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -13,7 +15,6 @@
 
 #include "base/cp1250.h"
 #include "conversion/log_formats.h"
-#include "gui/FTPUnit.h"
 #include "gui/message_boxes.h"
 #include "publish/local_directory.h"
 #include "publish/upload.h"
@@ -22,12 +23,13 @@
 namespace fs = std::filesystem;
 using namespace tarnwick;
 using namespace tarnwick::test;
+using tarnwick::gui::UploadWindow;
 
 namespace {
 
-QList<QComboBox*> choiceLists(const TFormFTP& window) {
-    return {control<QComboBox>(window, "HostName"), control<QComboBox>(window, "KatFTP"),
-            control<QComboBox>(window, "KatLocal")};
+QList<QComboBox*> choiceLists(const UploadWindow& window) {
+    return {control<QComboBox>(window, "hostCombo"), control<QComboBox>(window, "remoteDirCombo"),
+            control<QComboBox>(window, "localDirCombo")};
 }
 
 // The entries that the lists must hold for a configuration written by taggedConfiguration:
@@ -44,7 +46,7 @@ QList<QStringList> expectedChoices(const std::string& tag) {
     return lists;
 }
 
-void verifyChoices(const TFormFTP& window, const std::string& tag) {
+void verifyChoices(const UploadWindow& window, const std::string& tag) {
     const QList<QStringList> expected = expectedChoices(tag);
     const QList<QComboBox*> lists = choiceLists(window);
     for (int i = 0; i < lists.size(); ++i) {
@@ -53,21 +55,21 @@ void verifyChoices(const TFormFTP& window, const std::string& tag) {
     }
 }
 
-void fillFields(const TFormFTP& window, const QString& host, const QString& remoteDir,
+void fillFields(const UploadWindow& window, const QString& host, const QString& remoteDir,
                 const QString& localDir, const QString& user, const QString& password) {
-    control<QComboBox>(window, "HostName")->setEditText(host);
-    control<QComboBox>(window, "KatFTP")->setEditText(remoteDir);
-    control<QComboBox>(window, "KatLocal")->setEditText(localDir);
-    control<QLineEdit>(window, "Username")->setText(user);
-    control<QLineEdit>(window, "Pass")->setText(password);
+    control<QComboBox>(window, "hostCombo")->setEditText(host);
+    control<QComboBox>(window, "remoteDirCombo")->setEditText(remoteDir);
+    control<QComboBox>(window, "localDirCombo")->setEditText(localDir);
+    control<QLineEdit>(window, "userEdit")->setText(user);
+    control<QLineEdit>(window, "passwordEdit")->setText(password);
 }
 
 // The event texts of the log view's lines, each checked to begin with its time stamp.
-QStringList logEvents(const TFormFTP& window) {
+QStringList logEvents(const UploadWindow& window) {
     static const QRegularExpression stamp(
         QStringLiteral("^\\d{4}-\\d{2}-\\d{2} \\d{1,2}:\\d{2}:\\d{2}( [AP]M)?"));
     QStringList events;
-    const QString text = control<QPlainTextEdit>(window, "log")->toPlainText();
+    const QString text = control<QPlainTextEdit>(window, "logView")->toPlainText();
     for (const QString& line : text.split(QLatin1Char('\n'))) {
         const QRegularExpressionMatch match = stamp.match(line);
         if (!match.hasMatch()) {
@@ -98,28 +100,28 @@ class UploadWindowTest : public QObject {
     void cleanup() { fs::current_path(savedDir_); }
 
     void layoutAsDesigned() {
-        TFormFTP window;
+        UploadWindow window;
         verifyFrame(window, "  Przesyłanie plików tekstowych na serwer", QSize(351, 409));
 
-        auto* tryb = control<QComboBox>(window, "Tryb");
+        auto* tryb = control<QComboBox>(window, "transferModeCombo");
         QCOMPARE(tryb->currentText(), QStringLiteral("1"));
         QCOMPARE(entries(tryb), (QStringList{"1", "0"}));
-        for (const char* name : {"Username", "Pass"}) {
+        for (const char* name : {"userEdit", "passwordEdit"}) {
             auto* box = control<QLineEdit>(window, name);
             box->setText(QStringLiteral("ham"));
             QCOMPARE(box->displayText(), QStringLiteral("***"));
         }
-        QVERIFY(!control<QPushButton>(window, "Button3")->isHidden());
+        QVERIFY(!control<QPushButton>(window, "clearLocalDirButton")->isHidden());
     }
 
     // Whatever the platform's order and count of activation events, the lists hold the four
     // slots' values after each activation and nothing after a deactivation, and the typed texts
     // stay.
     void choiceListsFollowActivation() {
-        TFormFTP window;
+        UploadWindow window;
         window.show();
         verifyChoices(window, "a");
-        control<QComboBox>(window, "HostName")->setEditText(QStringLiteral("typed.example"));
+        control<QComboBox>(window, "hostCombo")->setEditText(QStringLiteral("typed.example"));
 
         QEvent activate(QEvent::WindowActivate);
         QEvent deactivate(QEvent::WindowDeactivate);
@@ -134,27 +136,27 @@ class UploadWindowTest : public QObject {
         writeConfiguration(taggedConfiguration("b"));
         QApplication::sendEvent(&window, &activate);
         verifyChoices(window, "b");
-        QCOMPARE(control<QComboBox>(window, "HostName")->currentText(),
+        QCOMPARE(control<QComboBox>(window, "hostCombo")->currentText(),
                  QStringLiteral("typed.example"));
     }
 
     // A refused upload: the notice, the log holding the start line only, the clearing button
     // untouched, and the lists read afresh after the notice.
     void emptyRequiredFieldIsRefused() {
-        TFormFTP window;
+        UploadWindow window;
         window.show();
-        control<QPushButton>(window, "Button3")->hide();
+        control<QPushButton>(window, "clearLocalDirButton")->hide();
         writeConfiguration(taggedConfiguration("b"));
         for (int empty = 0; empty < 5; ++empty) {
             QStringList fields{"host", "/logs", "/tmp/", "ham", "secret"};
             fields[empty].clear();
             fillFields(window, fields[0], fields[1], fields[2], fields[3], fields[4]);
             ModalWatcher watcher;
-            click(window, "WyslijPliki");
+            click(window, "sendButton");
             QCOMPARE(watcher.boxes().size(), 1);
             verifyPlainNotice(watcher.boxes().first(), kUploadFieldsMissing);
             QCOMPARE(logEvents(window), QStringList{" Start.."});
-            QVERIFY(control<QPushButton>(window, "Button3")->isHidden());
+            QVERIFY(control<QPushButton>(window, "clearLocalDirButton")->isHidden());
             verifyChoices(window, "b");
         }
     }
@@ -169,12 +171,12 @@ class UploadWindowTest : public QObject {
                        initial == 'Q' ? "" : std::string("SP1ABC ") + initial + "\r\n");
         }
 
-        TFormFTP window;
+        UploadWindow window;
         window.show();
-        control<QPushButton>(window, "Button3")->hide();
+        control<QPushButton>(window, "clearLocalDirButton")->hide();
         fillFields(window, "127.0.0.1", "/logs", qstr(local.path()) + "/", "ham", "secret");
         ModalWatcher watcher;
-        click(window, "WyslijPliki");
+        click(window, "sendButton");
 
         QCOMPARE(watcher.boxes().size(), 0);
         QStringList expected{" Start..", " Zmiana katalogu na /logs"};
@@ -194,13 +196,13 @@ class UploadWindowTest : public QObject {
         QVERIFY(std::count(commands.begin(), commands.end(), "PASV") +
                     std::count(commands.begin(), commands.end(), "EPSV") ==
                 36);
-        QVERIFY(!control<QPushButton>(window, "Button3")->isHidden());
+        QVERIFY(!control<QPushButton>(window, "clearLocalDirButton")->isHidden());
         verifyChoices(window, "a");
 
         // "Zamknij" saves the 76 lines, each ending in CR LF, in Windows-1250, and closes.
         fs::current_path(local.path());
-        const QString text = control<QPlainTextEdit>(window, "log")->toPlainText();
-        click(window, "BitBtn1");
+        const QString text = control<QPlainTextEdit>(window, "logView")->toPlainText();
+        click(window, "closeButton");
         QVERIFY(!window.isVisible());
         const std::string saved = readBytes(local.path() / kUploadLogFileName);
         QCOMPARE(saved, utf8ToCp1250(QString(text).replace("\n", "\r\n").toStdString()) + "\r\n");
@@ -235,15 +237,15 @@ class UploadWindowTest : public QObject {
         values[slotKeyIndex(SlotRow::RemoteDir, 3)] = "/" + lodz1250;
         writeConfiguration(values);
 
-        TFormFTP window;
+        UploadWindow window;
         window.show();
         fillFields(window, "127.0.0.1", "", qstr(local.path()) + "/", "hąm", "secret");
-        QComboBox* remoteDir = control<QComboBox>(window, "KatFTP");
+        QComboBox* remoteDir = control<QComboBox>(window, "remoteDirCombo");
         remoteDir->setCurrentIndex(2);
         emit remoteDir->activated(2);
         QCOMPARE(remoteDir->currentText(), QStringLiteral("/Łódź"));
         ModalWatcher watcher;
-        click(window, "WyslijPliki");
+        click(window, "sendButton");
 
         QCOMPARE(watcher.boxes().size(), 0);
         QCOMPARE(logEvents(window).value(1), QStringLiteral(" Zmiana katalogu na /Łódź"));
@@ -253,7 +255,7 @@ class UploadWindowTest : public QObject {
         QVERIFY(fs::exists(remote.path() / lodz1250 / "Z.TXT"));
 
         fs::current_path(local.path());
-        click(window, "BitBtn1");
+        click(window, "closeButton");
         QVERIFY(readBytes(local.path() / kUploadLogFileName)
                     .find(" Zmiana katalogu na /" + lodz1250 + "\r\n") != std::string::npos);
     }
@@ -266,12 +268,12 @@ class UploadWindowTest : public QObject {
         START_SERVER_ON_FTP_PORT(server, remote.path());
         TempDir local;
 
-        TFormFTP window;
+        UploadWindow window;
         window.show();
         writeConfiguration(taggedConfiguration("b"));
         fillFields(window, "127.0.0.1", "/logs", qstr(local.path()) + "/", "ham", "secret");
         ModalWatcher watcher;
-        click(window, "WyslijPliki");
+        click(window, "sendButton");
 
         QCOMPARE(watcher.boxes().size(), 1);
         verifyPlainNotice(watcher.boxes().first(), kNoTxtFilesToUpload);
@@ -290,20 +292,20 @@ class UploadWindowTest : public QObject {
         }
         fs::permissions(local.path() / "tylko_do_odczytu.TXT", fs::perms::owner_read);
 
-        TFormFTP window;
+        UploadWindow window;
         window.show();
-        auto* button3 = control<QPushButton>(window, "Button3");
+        auto* button3 = control<QPushButton>(window, "clearLocalDirButton");
         {
             // Empty local directory text: nothing at all happens.
             ModalWatcher watcher;
-            click(window, "Button3");
+            click(window, "clearLocalDirButton");
             QVERIFY(watcher.boxes().isEmpty());
             QVERIFY(!button3->isHidden());
         }
         {
             ModalWatcher watcher;
-            control<QComboBox>(window, "KatLocal")->setEditText(qstr(local.path()));
-            click(window, "Button3");
+            control<QComboBox>(window, "localDirCombo")->setEditText(qstr(local.path()));
+            click(window, "clearLocalDirButton");
             QCOMPARE(watcher.boxes().size(), 1);
             verifyPlainNotice(watcher.boxes().first(), kLocalDirectoryCleared);
             QCOMPARE(entryNamesIn(local.path()),
@@ -317,8 +319,8 @@ class UploadWindowTest : public QObject {
             // A directory that does not exist: the standard error box, the button stays.
             button3->show();
             ModalWatcher watcher;
-            control<QComboBox>(window, "KatLocal")->setEditText(qstr(local.path() / "brak"));
-            click(window, "Button3");
+            control<QComboBox>(window, "localDirCombo")->setEditText(qstr(local.path() / "brak"));
+            click(window, "clearLocalDirButton");
             QCOMPARE(watcher.boxes().size(), 1);
             QCOMPARE(watcher.boxes().first().icon, QMessageBox::Critical);
             QCOMPARE(watcher.boxes().first().caption, gui::applicationTitle());
@@ -332,12 +334,12 @@ class UploadWindowTest : public QObject {
         TempDir dir;
         fs::current_path(dir.path());
         writeBytes(dir.path() / "FTP.log", "an earlier log\r\n");
-        TFormFTP window;
-        auto* log = control<QPlainTextEdit>(window, "log");
+        UploadWindow window;
+        auto* log = control<QPlainTextEdit>(window, "logView");
 
         // Before any upload: an empty file replaces the earlier one.
         window.show();
-        click(window, "BitBtn1");
+        click(window, "closeButton");
         QVERIFY(!window.isVisible());
         QCOMPARE(readBytes(dir.path() / "FTP.log"), std::string());
 
@@ -347,7 +349,7 @@ class UploadWindowTest : public QObject {
         window.close();  // the title bar's close saves nothing
         QCOMPARE(readBytes(dir.path() / "FTP.log"), std::string());
         window.show();
-        click(window, "BitBtn1");
+        click(window, "closeButton");
         QCOMPARE(readBytes(dir.path() / "FTP.log"), std::string("Za\xBF\xF3\xB3\xE6\r\n???\r\n"));
 
         // "FTP.log" that cannot be written: the error box, and the window stays open.
@@ -356,7 +358,7 @@ class UploadWindowTest : public QObject {
         fs::current_path(blocked.path());
         window.show();
         ModalWatcher watcher;
-        click(window, "BitBtn1");
+        click(window, "closeButton");
         QCOMPARE(watcher.boxes().size(), 1);
         QCOMPARE(watcher.boxes().first().icon, QMessageBox::Critical);
         QVERIFY(window.isVisible());

@@ -13,10 +13,8 @@
 #include "conversion/log_creation.h"
 #include "conversion/log_formats.h"
 #include "conversion/log_splitting.h"
-#include "gui/FTPUnit.h"
-#include "gui/Unit1.h"
-#include "gui/Unit4.h"
-#include "gui/startup.h"
+#include "gui/application.h"
+#include "gui/main_window.h"
 #include "tests/gui/window_test_support.h"
 
 namespace fs = std::filesystem;
@@ -50,37 +48,39 @@ class WholeRoadTest : public QObject {
         const fs::path startDir = fs::current_path();
         const ConfigFolder config;  // a new user: no configuration file yet
 
-        gui::createWindows();
-        QVERIFY(FormGlowna != nullptr && FormFTP != nullptr && FormKonfFTP != nullptr);
+        const gui::Application windows;
+        QVERIFY(windows.mainWindow() != nullptr && windows.uploadWindow() != nullptr &&
+                windows.serverConfigDialog() != nullptr);
+        const gui::MainWindow& mainWindow = *windows.mainWindow();
         ModalWatcher watcher;
         watcher.answerFileDialog([&](QFileDialog& dialog) { chooseFile(dialog, qstr(adif)); });
 
         // The server configuration window: slot 1's server and directory, its ADIF file picked.
         answerWindowWith(watcher, [](QDialog& window) {
-            control<QLineEdit>(window, "Host1")->setText(QStringLiteral("127.0.0.1"));
-            control<QLineEdit>(window, "KatDoc1")->setText(QStringLiteral("/logs"));
-            click(window, "Log1");
-            click(window, "ZapiszKonf");
-            click(window, "ZamknijFTP");
+            control<QLineEdit>(window, "host1Edit")->setText(QStringLiteral("127.0.0.1"));
+            control<QLineEdit>(window, "remoteDir1Edit")->setText(QStringLiteral("/logs"));
+            click(window, "pickAdif1Button");
+            click(window, "saveButton");
+            click(window, "closeButton");
         });
-        click(*FormGlowna, "KonfFTP");
+        click(mainWindow, "serverConfigToolButton");
 
         // The main window: pick the ADIF file, create the LOG file, split it.
-        click(*FormGlowna, "Button3");
-        click(*FormGlowna, "Button1");
-        click(*FormGlowna, "Button5");
+        click(mainWindow, "pickAdifButton");
+        click(mainWindow, "createLogButton");
+        click(mainWindow, "splitLogButton");
 
         // The upload window: slot 1's entries of the three lists, user name and password.
         answerWindowWith(watcher, [](QDialog& window) {
-            for (const char* list : {"HostName", "KatFTP", "KatLocal"}) {
+            for (const char* list : {"hostCombo", "remoteDirCombo", "localDirCombo"}) {
                 control<QComboBox>(window, list)->setCurrentIndex(0);
             }
-            control<QLineEdit>(window, "Username")->setText(QStringLiteral("ham"));
-            control<QLineEdit>(window, "Pass")->setText(QStringLiteral("secret"));
-            click(window, "WyslijPliki");
-            click(window, "BitBtn1");
+            control<QLineEdit>(window, "userEdit")->setText(QStringLiteral("ham"));
+            control<QLineEdit>(window, "passwordEdit")->setText(QStringLiteral("secret"));
+            click(window, "sendButton");
+            click(window, "closeButton");
         });
-        click(*FormGlowna, "WyslijFTP");
+        click(mainWindow, "uploadButton");
 
         QStringList texts;
         for (const MessageBoxSeen& box : watcher.boxes()) {
@@ -100,7 +100,6 @@ class WholeRoadTest : public QObject {
         const std::string log = readBytes(station.path() / "FTP.log");
         QCOMPARE(std::count(log.begin(), log.end(), '\n'), 76);
 
-        gui::destroyWindows();
         fs::current_path(startDir);
     }
 };

@@ -4,12 +4,13 @@
 #include <QToolButton>
 #include <QtTest>
 
-#include "gui/Unit1.h"
-#include "gui/Unit2.h"
-#include "gui/Unit3.h"
-#include "gui/Unit5.h"
+#include "gui/about_dialog.h"
+#include "gui/main_window.h"
+#include "gui/progress_window.h"
+#include "gui/splash_screen.h"
 #include "tests/gui/window_test_support.h"
 
+using namespace tarnwick::gui;
 using namespace tarnwick::test;
 
 namespace {
@@ -40,29 +41,29 @@ class WindowLayoutTest : public QObject {
 
   private slots:
     void mainWindow() {
-        TFormGlowna form;
+        MainWindow form;
         QCOMPARE(form.centralWidget()->size(), QSize(381, 210));
-        QCOMPARE(form.centralWidget()->y(), control<QMenuBar>(form, "MainMenu1")->height());
+        QCOMPARE(form.centralWidget()->y(), control<QMenuBar>(form, "mainMenu")->height());
         QVERIFY(form.windowTitle().startsWith(QStringLiteral("  Tarnwick ver. 4.0.2 ")));
-        checkPlaces(form, {{"ToolBar1", {0, 0, 381, 29}},
-                           {"Panel1", {-104, 27, 485, 2}},
-                           {"Label1", {4, 32, 97, 13}},
-                           {"Edit1", {4, 48, 261, 21}},
-                           {"Button3", {272, 47, 97, 25}},
-                           {"Button1", {96, 72, 105, 25}},
-                           {"Label3", {4, 105, 101, 13}},
-                           {"Edit2", {4, 124, 261, 21}},
-                           {"Button5", {96, 148, 105, 25}},
-                           {"WyslijFTP", {40, 178, 225, 25}},
-                           {"BitBtn1", {296, 178, 73, 25}}});
+        checkPlaces(form, {{"toolBar", {0, 0, 381, 29}},
+                           {"toolBarLine", {-104, 27, 485, 2}},
+                           {"adifPathLabel", {4, 32, 97, 13}},
+                           {"adifPathEdit", {4, 48, 261, 21}},
+                           {"pickAdifButton", {272, 47, 97, 25}},
+                           {"createLogButton", {96, 72, 105, 25}},
+                           {"logPathLabel", {4, 105, 101, 13}},
+                           {"logPathEdit", {4, 124, 261, 21}},
+                           {"splitLogButton", {96, 148, 105, 25}},
+                           {"uploadButton", {40, 178, 225, 25}},
+                           {"closeButton", {296, 178, 73, 25}}});
         const QList<std::pair<const char*, const char*>> tools = {
-            {"KonfFTP", "Konfiguracja serwerów FTP"},
-            {"WybierzAdif", "Wybierz plik ADIF"},
-            {"TworzLOG", "Utwórz plik *.LOG"},
-            {"Sortlog", "Sortuj *.LOG"},
-            {"TransferFTP", "Wysyłanie plików na serwer FTP"},
-            {"Pomoc", "Pomoc"},
-            {"Info", "Informacja o programie i autorze"}};
+            {"serverConfigToolButton", "Konfiguracja serwerów FTP"},
+            {"pickAdifToolButton", "Wybierz plik ADIF"},
+            {"createLogToolButton", "Utwórz plik *.LOG"},
+            {"splitLogToolButton", "Sortuj *.LOG"},
+            {"uploadToolButton", "Wysyłanie plików na serwer FTP"},
+            {"helpToolButton", "Pomoc"},
+            {"aboutToolButton", "Informacja o programie i autorze"}};
         for (int i = 0; i < tools.size(); ++i) {
             const auto* tool = control<QToolButton>(form, tools[i].first);
             QCOMPARE(tool->geometry(), QRect(23 * i, 2, 23, 23));
@@ -74,10 +75,10 @@ class WindowLayoutTest : public QObject {
     }
 
     void mainWindowMenusAndFocus() {
-        TFormGlowna form;
-        auto* mainMenu = control<QMenuBar>(form, "MainMenu1");
-        auto* fileMenu = control<QMenu>(form, "File1");
-        auto* helpMenu = control<QMenu>(form, "Pomoc1");
+        MainWindow form;
+        auto* mainMenu = control<QMenuBar>(form, "mainMenu");
+        auto* fileMenu = control<QMenu>(form, "fileMenu");
+        auto* helpMenu = control<QMenu>(form, "helpMenu");
         const QList<QAction*> bar = mainMenu->actions();
         QCOMPARE(bar.size(), 3);
         QCOMPARE(bar[0], fileMenu->menuAction());
@@ -95,13 +96,20 @@ class WindowLayoutTest : public QObject {
         QCOMPARE(help[0]->text(), QString::fromUtf8("&Działanie programu"));
         QVERIFY(help[1]->isSeparator());
         QCOMPARE(help[2]->text(), QStringLiteral("Info o programie..."));
+        // A menu item and its tool button are one action; the menus show no pictures.
+        QCOMPARE(control<QToolButton>(form, "serverConfigToolButton")->defaultAction(), file[0]);
+        QCOMPARE(control<QToolButton>(form, "helpToolButton")->defaultAction(), help[0]);
+        QCOMPARE(control<QToolButton>(form, "aboutToolButton")->defaultAction(), help[2]);
+        for (const QAction* item : {file[0], file[2], help[0], help[2]}) {
+            QVERIFY(item->icon().isNull());
+        }
         form.show();
         // "&Pomoc" at the right end of the same bar, after the separator.
         const QRect helpTitle = mainMenu->actionGeometry(helpMenu->menuAction());
         QVERIFY(helpTitle.right() >= form.width() - 8);
         QVERIFY(helpTitle.x() > mainMenu->actionGeometry(fileMenu->menuAction()).right());
 
-        QWidget* first = control<QWidget>(form, "Button3");
+        QWidget* first = control<QWidget>(form, "pickAdifButton");
         QCOMPARE(form.focusWidget(), first);
         QList<QWidget*> order;
         for (QWidget* w = first->nextInFocusChain(); w != first; w = w->nextInFocusChain()) {
@@ -110,57 +118,58 @@ class WindowLayoutTest : public QObject {
             }
         }
         QList<QWidget*> expected;
-        for (const char* name : {"Button1", "Button5", "WyslijFTP", "Edit1", "Edit2", "BitBtn1"}) {
+        for (const char* name : {"createLogButton", "splitLogButton", "uploadButton",
+                                 "adifPathEdit", "logPathEdit", "closeButton"}) {
             expected.append(control<QWidget>(form, name));
         }
         QCOMPARE(order, expected);
     }
 
     void aboutWindow() {
-        TFormInfo about;
+        AboutDialog about;
         verifyFrame(about, "  O programie", QSize(291, 222));
-        checkPlaces(about, {{"Label1", {76, 4, 132, 13}},
-                            {"Label2", {74, 20, 132, 13}},
-                            {"Label8", {60, 36, 170, 13}},
-                            {"Label4", {34, 52, 229, 13}},
-                            {"Label6", {9, 68, 275, 13}},
-                            {"Label5", {114, 83, 60, 13}},
-                            {"Label7", {100, 99, 85, 13}},
-                            {"Label3", {87, 114, 116, 13}},
-                            {"Image1", {100, 140, 86, 31}},
-                            {"BitBtn1", {107, 194, 73, 25}}});
-        QVERIFY(label(about, "Label4")
+        checkPlaces(about, {{"createsFromAdifLabel", {76, 4, 132, 13}},
+                            {"txtFilesLabel", {74, 20, 132, 13}},
+                            {"forWebPagesLabel", {60, 36, 170, 13}},
+                            {"scriptCreditLabel", {34, 52, 229, 13}},
+                            {"uploadsLabel", {9, 68, 275, 13}},
+                            {"versionLabel", {114, 83, 60, 13}},
+                            {"releaseDateLabel", {100, 99, 85, 13}},
+                            {"copyrightLabel", {87, 114, 116, 13}},
+                            {"pictureLabel", {100, 140, 86, 31}},
+                            {"closeButton", {107, 194, 73, 25}}});
+        QVERIFY(label(about, "scriptCreditLabel")
                     ->text()
                     .startsWith(QString::fromUtf8("Logi oparte są na skrypcie JAVA według ")));
-        QCOMPARE(label(about, "Label5")->text(), QStringLiteral("Wersja 4.0.2"));
-        QVERIFY(!label(about, "Image1")->pixmap().isNull());
+        QCOMPARE(label(about, "versionLabel")->text(), QStringLiteral("Wersja 4.0.2"));
+        QVERIFY(!label(about, "pictureLabel")->pixmap().isNull());
     }
 
     void splashScreen() {
-        TSplashScreen splash;
+        SplashScreen splash;
         QCOMPARE(splash.size(), QSize(393, 230));
         QVERIFY(splash.windowFlags() & Qt::FramelessWindowHint);
-        checkPlaces(splash, {{"Panel1", {0, 0, 391, 256}},
-                             {"Panel2", {10, 9, 371, 212}},
-                             {"Panel3", {10, 11, 116, 116}},
-                             {"Image1", {1, 1, 110, 110}},
-                             {"Label1", {153, 16, 184, 60}},
-                             {"Label4", {197, 87, 81, 16}},
-                             {"Label3", {171, 122, 139, 15}},
-                             {"Label5", {20, 132, 98, 15}},
-                             {"Label2", {100, 161, 173, 16}},
-                             {"ProgressBar1", {5, 183, 356, 16}}});
-        QCOMPARE(label(splash, "Label1")->text(), QStringLiteral("Tarnwick"));
-        QCOMPARE(label(splash, "Label4")->text(), QStringLiteral("Version 4.0.2"));
-        QCOMPARE(label(splash, "Label2")->text(),
+        checkPlaces(splash, {{"outerFrame", {0, 0, 391, 256}},
+                             {"innerFrame", {10, 9, 371, 212}},
+                             {"pictureFrame", {10, 11, 116, 116}},
+                             {"pictureLabel", {1, 1, 110, 110}},
+                             {"productNameLabel", {153, 16, 184, 60}},
+                             {"versionLabel", {197, 87, 81, 16}},
+                             {"copyrightLabel", {171, 122, 139, 15}},
+                             {"rightsLabel", {20, 132, 98, 15}},
+                             {"loadingLabel", {100, 161, 173, 16}},
+                             {"progressBar", {5, 183, 356, 16}}});
+        QCOMPARE(label(splash, "productNameLabel")->text(), QStringLiteral("Tarnwick"));
+        QCOMPARE(label(splash, "versionLabel")->text(), QStringLiteral("Version 4.0.2"));
+        QCOMPARE(label(splash, "loadingLabel")->text(),
                  QString::fromUtf8("Ładuję aplikację, zaczekaj....."));
-        QCOMPARE(label(splash, "Label1")->font().pixelSize(), 43);
-        QVERIFY(!label(splash, "Image1")->pixmap().isNull());
+        QCOMPARE(label(splash, "productNameLabel")->font().pixelSize(), 43);
+        QVERIFY(!label(splash, "pictureLabel")->pixmap().isNull());
         verifyCaptionsFit(splash);
     }
 
     void progressWindowFrame() {
-        TFormPasek window;
+        ProgressWindow window;
         verifyFixedFrame(window);
     }
 };

@@ -5,6 +5,7 @@
 // the windows of a class recorded as they are shown, the frame every window must have, and the
 // test FTP server on the port the upload window connects to.
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QList>
@@ -16,6 +17,7 @@
 #include <QStringList>
 #include <QTimer>
 #include <QWidget>
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -66,7 +68,7 @@ QString qstr(const std::filesystem::path& path);
 //
 //   ModalWatcher watcher;                       // from now on, every modal window is answered
 //   watcher.answerFileDialog([](QFileDialog& d) { chooseFile(d, path); });
-//   click(form, "Button1");                     // returns once its message boxes are closed
+//   click(window, "pickAdif1Button");           // returns once its message boxes are closed
 //   QCOMPARE(watcher.boxes().size(), 1);
 //
 // Message boxes are recorded (caption, text, icon) and closed with OK. A file dialog is given
@@ -131,6 +133,26 @@ class ShownWindows : public QObject {
         return false;
     }
 };
+
+// The top-level windows of class Window that exist now, shown or not.
+template <typename Window>
+QList<Window*> topLevelWindows() {
+    QList<Window*> found;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* window = qobject_cast<Window*>(widget)) {
+            found.append(window);
+        }
+    }
+    return found;
+}
+
+// True while a window of class Window is shown (not yet closed).
+template <typename Window>
+bool anyShown() {
+    const QList<Window*> windows = topLevelWindows<Window>();
+    return std::any_of(windows.begin(), windows.end(),
+                       [](const Window* window) { return window->isVisible(); });
+}
 
 // The window's size cannot be changed.
 void verifyFixedFrame(const QWidget& window);

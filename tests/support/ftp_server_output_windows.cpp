@@ -43,7 +43,7 @@ std::string buildMachinePath(const std::string& path) {
 
 }  // namespace
 
-// The relay (ftp_server_relay.py, started by scripts/test-windows.sh) listens on 127.0.0.1 at
+// The relay (ftp_server_relay.py, started by the CTest fixture ftp_relay) listens on 127.0.0.1 at
 // the port TARNWICK_TEST_FTP_RELAY names. One connection per server: the options go as one
 // line, separated by tabs; the server's output comes back on the connection, which ends with
 // the server; closing our side stops it.
@@ -52,7 +52,7 @@ ServerOutput::ServerOutput(const std::vector<std::string>& options) {
     if (relayPort == nullptr || *relayPort == '\0') {
         throw std::runtime_error(
             std::string("no FTP test server: a Windows test has it started by the relay that ") +
-            kRelayVariable + " names (scripts/test-windows.sh)");
+            kRelayVariable + " names (the CTest fixture ftp_relay, tests/support/wine)");
     }
     WSADATA data;
     if (::WSAStartup(MAKEWORD(2, 2), &data) != 0) {

@@ -1,0 +1,204 @@
+#include "gui/upload_window.h"
+
+#include <QLineEdit>
+#include <span>
+#include <vector>
+
+#include "base/cp1250.h"
+#include "config/config_dir.h"
+#include "config/configuration.h"
+#include "gui/message_boxes.h"
+#include "gui/setting_text.h"
+#include "gui/window_habits.h"
+#include "gui/window_look.h"
+#include "publish/local_directory.h"
+#include "publish/stored_files_record.h"
+#include "publish/user_files.h"
+#include "ui_upload_window.h"
+
+namespace tarnwick::gui {
+
+namespace {
+
+// Replaces a choice list's entries; the box's edit text stays as it was and no entry is
+// selected.
+void setChoices(QComboBox* box, const QStringList& entries) {
+    const QString text = box->currentText();
+    const QSignalBlocker blocker(box);
+    box->clear();
+    box->addItems(entries);
+    box->setCurrentIndex(-1);
+    box->setEditText(text);
+}
+
+std::string utf8(const QString& text) {
+    return text.toUtf8().toStdString();
+}
+
+}  // namespace
+
+UploadWindow::UploadWindow(QWidget* parent)
+    : QDialog(parent),
+      ui_(std::make_unique<Ui::UploadWindow>()),
+      ftpClient_(tarnwick::makeFtpClient()),
+      upload_(*ftpClient_, *this) {
+    ui_->setupUi(this);
+    setClosePicture(ui_->closeButton);
+    applyWindowLook(this);
+    keepOpenOnEscape(this);
+    QFont logFont = windowFont();
+    logFont.setPixelSize(13);
+    ui_->logView->setFont(logFont);
+    QPalette logPalette = ui_->logView->palette();
+    logPalette.setColor(QPalette::Text, QColor(0, 0, 128));  // navy
+    ui_->logView->setPalette(logPalette);
+
+    const QList<QComboBox*> lists = choiceLists();
+    for (int row = 0; row < lists.size(); ++row) {
+        connect(lists[row], &QComboBox::activated, this,
+                [this, row](int slot) { picked_[static_cast<std::size_t>(row)] = slot; });
+        connect(lists[row]->lineEdit(), &QLineEdit::textEdited, this,
+                [this, row] { picked_[static_cast<std::size_t>(row)] = -1; });
+    }
+    connect(ui_->sendButton, &QPushButton::clicked, this, &UploadWindow::uploadFiles);
+    connect(ui_->clearLocalDirButton, &QPushButton::clicked, this,
+            &UploadWindow::clearLocalDirectory);
+    connect(ui_->closeButton, &QPushButton::clicked, this, &UploadWindow::saveLogAndClose);
+}
+
+UploadWindow::~UploadWindow() = default;
+
+QList<QComboBox*> UploadWindow::choiceLists() const {
+    return {ui_->hostCombo, ui_->remoteDirCombo, ui_->localDirCombo};
+}
+
+void UploadWindow::fillChoiceLists() {
+    choices_ = tarnwick::loadUploadChoices(tarnwick::configDir());
+    const QList<QComboBox*> lists = choiceLists();
+    for (int row = 0; row < lists.size(); ++row) {
+        QStringList entries;
+        for (int slot = 1; slot <= tarnwick::kSlotCount; ++slot) {
+            entries << settingText(
+                choices_[tarnwick::slotKeyIndex(static_cast<tarnwick::SlotRow>(row), slot)]);
+        }
+        setChoices(lists[row], entries);
+    }
+}
+
+std::string UploadWindow::choiceBytes(tarnwick::SlotRow row) const {
+    const auto entries =
+        std::span(choices_).subspan(tarnwick::slotKeyIndex(row, 1), tarnwick::kSlotCount);
+    std::vector<std::string> known(entries.begin(), entries.end());
+    if (const int picked = picked_[static_cast<std::size_t>(row)]; picked >= 0) {
+        known.insert(known.begin(), entries[static_cast<std::size_t>(picked)]);
+    }
+    return settingBytes(choiceLists()[static_cast<int>(row)]->currentText(), known);
+}
+
+void UploadWindow::emptyChoiceLists() {
+    for (QComboBox* list : choiceLists()) {
+        setChoices(list, {});
+    }
+}
+
+// The platform tells the window when it becomes active and when it stops being active; how
+// often and in which order differs between platforms (without a window manager no activation
+// follows the close of a message box), so the lists are also refilled when the window is
+// shown and after each message box it showed, and a refill always replaces all entries.
+bool UploadWindow::event(QEvent* event) {
+    if (event->type() == QEvent::WindowActivate) {
+        fillChoiceLists();
+    } else if (event->type() == QEvent::WindowDeactivate) {
+        emptyChoiceLists();
+    }
+    return QDialog::event(event);
+}
+
+void UploadWindow::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    fillChoiceLists();
+}
+
+void UploadWindow::messageBoxClosed() {
+    if (isVisible()) {
+        fillChoiceLists();
+    }
+}
+
+void UploadWindow::guarded(const std::function<void()>& body) {
+    bool failed = true;
+    runGuarded(this, [&] {
+        body();
+        failed = false;
+    });
+    if (failed) {
+        messageBoxClosed();
+    }
+}
+
+void UploadWindow::uploadFiles() {
+    guarded([this] {
+        tarnwick::UploadRequest request;
+        using tarnwick::SlotRow;
+        request.host = choiceBytes(SlotRow::Host);
+        request.remoteDir = choiceBytes(SlotRow::RemoteDir);
+        request.localDir = choiceBytes(SlotRow::LocalDir);
+        request.user = tarnwick::settingTyped(utf8(ui_->userEdit->text()));
+        request.password = tarnwick::settingTyped(utf8(ui_->passwordEdit->text()));
+        request.mode = utf8(ui_->transferModeCombo->currentText());
+        upload_.setSecurity(tarnwick::userClientSecurity());
+        // The files stored are recorded, so that a changed-only upload later knows them.
+        upload_.setRecordFile(tarnwick::configDir() / tarnwick::kStoredFilesFileName);
+        upload_.run(request);
+    });
+}
+
+void UploadWindow::clearLocalDirectory() {
+    if (ui_->localDirCombo->currentText().isEmpty()) {
+        return;
+    }
+    guarded([&] {
+        tarnwick::clearLocalDirectory(choiceBytes(tarnwick::SlotRow::LocalDir));
+        showNotice(tarnwick::kLocalDirectoryCleared);
+        ui_->clearLocalDirButton->hide();
+    });
+}
+
+void UploadWindow::saveLogAndClose() {
+    guarded([this] {
+        QString text = ui_->logView->toPlainText();
+        text.replace(QChar::LineSeparator, QLatin1Char('\n'));
+        tarnwick::saveUploadLog(utf8(text));
+        close();
+    });
+}
+
+void UploadWindow::clearLog() {
+    ui_->logView->clear();
+}
+
+// The upload runs without the event loop; the view is repainted at once so that the log grows
+// line by line on the screen.
+void UploadWindow::appendLogLine(const std::string& lineUtf8) {
+    ui_->logView->appendPlainText(QString::fromUtf8(lineUtf8));
+    ui_->logView->viewport()->repaint();
+}
+
+void UploadWindow::showNotice(const std::string& textUtf8) {
+    showPlainNotice(this, QString::fromUtf8(textUtf8));
+    messageBoxClosed();
+}
+
+bool UploadWindow::askTrust(const tarnwick::TrustQuestion& question) {
+    const bool trusted = askToTrustServer(this, QString::fromStdString(question.server),
+                                          QString::fromStdString(question.fingerprint),
+                                          QString::fromStdString(question.previous));
+    messageBoxClosed();
+    return trusted;
+}
+
+void UploadWindow::showClearButton() {
+    ui_->clearLocalDirButton->show();
+}
+
+}  // namespace tarnwick::gui

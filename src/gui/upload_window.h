@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QDialog>
+#include <array>
+#include <functional>
+#include <memory>
+
+#include "config/configuration.h"
+#include "publish/upload.h"
+
+namespace Ui {
+class UploadWindow;
+}
+class QComboBox;
+
+namespace tarnwick::gui {
+
+// The upload window: the server, its log directory and the local directory chosen from the
+// configured stations or typed, the user name and password, and the upload's log. The main
+// window shows it modally.
+//
+// It is the upload's view: the upload writes its log into the log view, shows its notices as
+// plain message boxes over the window and makes the clearing button visible again.
+class UploadWindow : public QDialog, private tarnwick::UploadView {
+    Q_OBJECT
+  public:
+    explicit UploadWindow(QWidget* parent = nullptr);
+    ~UploadWindow() override;
+
+  public slots:
+    void fillChoiceLists();      // from the configuration file
+    void emptyChoiceLists();     // while the window is not active
+    void uploadFiles();          // "Wyślij pliki"
+    void clearLocalDirectory();  // "Wyczyść katalog lokalny"
+    void saveLogAndClose();      // "Zamknij": saves "FTP.log" and closes
+
+  protected:
+    bool event(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+  private:
+    // UploadView
+    void clearLog() override;
+    void appendLogLine(const std::string& lineUtf8) override;
+    void showNotice(const std::string& textUtf8) override;
+    void showClearButton() override;
+    bool askTrust(const tarnwick::TrustQuestion& question) override;
+
+    // Runs a command; an error it throws goes to the standard error box.
+    void guarded(const std::function<void()>& body);
+    // A message box over the window has closed and the window is active again.
+    void messageBoxClosed();
+    QList<QComboBox*> choiceLists() const;
+    // The bytes of the value that the box of `row` shows.
+    std::string choiceBytes(tarnwick::SlotRow row) const;
+
+    std::unique_ptr<Ui::UploadWindow> ui_;
+    // The FTP client, connected only during an upload.
+    std::unique_ptr<tarnwick::FtpClient> ftpClient_;
+    tarnwick::Upload upload_;
+    // The bytes the choice lists were last filled from, kept while the lists are empty, so that
+    // a chosen entry reaches the server byte for byte.
+    tarnwick::UploadChoices choices_;
+    // The slot (0-based) of the entry last picked in each choice list, until its text is edited;
+    // -1: none. It tells apart entries that show alike but differ in their bytes.
+    std::array<int, 3> picked_{-1, -1, -1};
+};
+
+}  // namespace tarnwick::gui
