@@ -2,10 +2,12 @@
 
 #include <cstring>
 
+#include "base/messages.h"
+
 namespace tarnwick {
 
 std::string fileErrorMessage(const std::string& path, int errnum) {
-    return "Błąd pliku \"" + path + "\": " + std::strerror(errnum);
+    return kFileError + path + kFileErrorReason + std::strerror(errnum);
 }
 
 void throwFileError(const std::string& path, int errnum) {

@@ -1,4 +1,4 @@
-// tarnwick-cli log ADIF_PATH: LOG creation, as the main window runs it for the path in Edit1.
+// tarnwick-cli log ADIF_PATH: LOG creation, as the main window runs it for the ADIF path.
 
 #include "cli/command.h"
 #include "cli/terminal_progress.h"

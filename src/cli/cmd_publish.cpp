@@ -11,6 +11,7 @@
 
 #include "base/file_io.h"
 #include "cli/command.h"
+#include "cli/messages.h"
 #include "cli/publish_watch.h"
 #include "cli/terminal_progress.h"
 #include "cli/terminal_upload.h"
@@ -28,8 +29,9 @@ namespace {
 
 int refuseMissing(Output& output, SlotRow row, int slot, const char* what) {
     const ConfigKey& key = kConfigKeys[slotKeyIndex(row, slot)];
-    output.err << "Stacja " << slot << " nie ma " << what << " w pliku " << kConfigFileName
-               << " (sekcja \"" << key.section << "\", klucz " << key.key << ")\n";
+    output.err << kSlotLacks << slot << kSlotLacksWhat << what << kSlotLacksInFile
+               << kConfigFileName << kSlotLacksSection << key.section << kSlotLacksKey << key.key
+               << kSlotLacksEnd << "\n";
     return kExitRefused;
 }
 
@@ -87,10 +89,10 @@ int runPublish(const Arguments& args, Output& output) {
     const std::string& adifPath = values[slotKeyIndex(SlotRow::AdifPath, *slot)];
     const std::string& localDir = values[slotKeyIndex(SlotRow::LocalDir, *slot)];
     if (adifPath.empty()) {
-        return refuseMissing(output, SlotRow::AdifPath, *slot, "ścieżki pliku ADIF");
+        return refuseMissing(output, SlotRow::AdifPath, *slot, kMissingAdifPath);
     }
     if (localDir.empty()) {
-        return refuseMissing(output, SlotRow::LocalDir, *slot, "katalogu lokalnego");
+        return refuseMissing(output, SlotRow::LocalDir, *slot, kMissingLocalDir);
     }
     request.host = values[slotKeyIndex(SlotRow::Host, *slot)];
     request.remoteDir = values[slotKeyIndex(SlotRow::RemoteDir, *slot)];

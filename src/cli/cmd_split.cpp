@@ -1,5 +1,5 @@
 // tarnwick-cli split LOG_PATH [--adif ADIF_PATH]: LOG splitting into the 36 TXT files of the
-// current directory, as the main window runs it for the LOG file in Edit2.
+// current directory, as the main window runs it for the LOG file name.
 
 #include "cli/command.h"
 #include "cli/terminal_progress.h"

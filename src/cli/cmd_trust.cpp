@@ -7,6 +7,7 @@
 #include "base/file_io.h"
 #include "cli/command.h"
 #include "cli/console.h"
+#include "cli/messages.h"
 #include "cli/terminal_upload.h"
 #include "cli/upload_options.h"
 #include "config/config_dir.h"
@@ -19,7 +20,7 @@ namespace tarnwick::cli {
 namespace {
 
 bool isYes(const std::string& answer) {
-    for (const char* yes : {"t", "T", "tak", "Tak", "TAK", "y", "Y", "yes"}) {
+    for (const char* yes : kTrustYes) {
         if (answer == yes) {
             return true;
         }
@@ -50,24 +51,24 @@ int runTrust(const Arguments& args, Output& output) {
     const std::filesystem::path file = configDir() / kTrustedServersFileName;
     if (given) {
         if (*given != fingerprint) {
-            output.err << "Serwer " << server << " ma odcisk klucza " << fingerprint
-                       << ", nie podany " << *given << " - nie zapamiętany\n";
+            output.err << kTrustServer << server << kTrustHasFingerprint << fingerprint
+                       << kTrustNotGiven << *given << kTrustNotRemembered << "\n";
             return kExitError;
         }
     } else {
         if (!stdinIsTerminal()) {
-            output.err << "Nie zapamiętany: brak terminala, by zapytać; podaj --fingerprint\n";
+            output.err << kTrustNoTerminal << "\n";
             return kExitError;
         }
         const std::string prompt =
-            "Zaufać serwerowi " + server + " o odcisku klucza " + fingerprint + "? (tak/nie): ";
+            kTrustAsk + server + kTrustAskFingerprint + fingerprint + kTrustAskEnd;
         if (!isYes(askOnTerminal(prompt.c_str(), true))) {
-            output.err << "Nie zapamiętany\n";
+            output.err << kTrustRefused << "\n";
             return kExitRefused;
         }
     }
     trustFingerprint(file, server, fingerprint);
-    output.out << "Zapamiętany w " << utf8FromPath(file) << std::endl;
+    output.out << kTrustRemembered << utf8FromPath(file) << std::endl;
     return kExitOk;
 }
 

@@ -7,6 +7,7 @@
 
 #include "base/file_io.h"
 #include "cli/console.h"
+#include "cli/messages.h"
 #include "cli/netrc.h"
 #include "config/config_dir.h"
 #include "publish/server_address.h"
@@ -24,7 +25,7 @@ class TerminalUploadView : public UploadView {
     void clearLog() override {}
     void appendLogLine(const std::string& line) override { out_ << line << std::endl; }
     void showNotice(const std::string& text) override { notice = text; }
-    void showClearButton() override {}
+    void uploadFinished() override {}
 
     std::string notice;
 
@@ -57,7 +58,7 @@ bool takeSecrets(UploadRequest& request, ClientSecurity& security, Output& outpu
         if (const char* passphrase = std::getenv(kKeyPassphraseVariable)) {
             security.keyPassphrase = passphrase;
         } else if (stdinIsTerminal()) {
-            security.keyPassphrase = askOnTerminal("Hasło klucza SSH: ", false);
+            security.keyPassphrase = askOnTerminal(kAskKeyPassphrase, false);
         }
     }
     if (const char* password = std::getenv(kPasswordVariable); password && *password) {
@@ -81,13 +82,12 @@ bool takeSecrets(UploadRequest& request, ClientSecurity& security, Output& outpu
         return true;
     }
     if (stdinIsTerminal() && !keyLogin) {
-        request.password = askOnTerminal("Hasło serwera FTP: ", false);
+        request.password = askOnTerminal(kAskPassword, false);
     }
     if (request.password.empty() && !keyLogin) {
-        output.err << "Brak hasła FTP: nie podaje go zmienna " << kPasswordVariable << " ani plik "
-                   << utf8FromPath(netrc) << " (machine " << host << " login " << request.user
-                   << " password ...), a wejście nie jest terminalem, by o nie "
-                   << "zapytać\n";
+        output.err << kNoPassword << kPasswordVariable << kNoPasswordFile << utf8FromPath(netrc)
+                   << kNoPasswordMachine << host << kNoPasswordLogin << request.user
+                   << kNoPasswordEnd << "\n";
         return false;
     }
     return true;

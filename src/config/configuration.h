@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "config/messages.h"
+
 namespace tarnwick {
 
 inline constexpr const char* kConfigFileName = "Tarnwick.ini";
@@ -57,8 +59,5 @@ void saveConfiguration(const std::filesystem::path& dir, const ConfigValues& val
 // Writes the key at `keyIndex` (key order) alone; throws as saveConfiguration.
 void saveConfigValue(const std::filesystem::path& dir, std::size_t keyIndex,
                      const std::string& value);
-
-// The confirmation of a save ("Informacja", information icon).
-inline constexpr const char* kConfigSaved = "Konfiguracja zapisana w pliku *.INI ... ";
 
 }  // namespace tarnwick

@@ -9,6 +9,7 @@
 #include "conversion/line_count_memo.h"
 #include "conversion/line_reader.h"
 #include "conversion/log_formats.h"
+#include "conversion/messages.h"
 #include "conversion/name_in_any_case.h"
 #include "conversion/progress_guard.h"
 
@@ -23,7 +24,6 @@ constexpr bool kCaseSensitivePaths = false;
 constexpr bool kCaseSensitivePaths = true;
 #endif
 
-constexpr const char* kCreationCaption = "źródłowy LOG - czekaj..";
 constexpr char kCtrlZ = 26;
 
 // The record loop: one LOG line per record that is not empty, the position set to the lines
@@ -88,7 +88,7 @@ struct StringOutput {
 }  // namespace
 
 std::string adifNotFoundMessage(const std::string& adifPathAsTyped) {
-    return "Plik \"" + adifPathAsTyped + "\" nie znaleziony!";
+    return kAdifNotFound + adifPathAsTyped + kAdifNotFoundEnd;
 }
 
 std::string logFileNameFor(const std::string& adifPath) {
@@ -137,7 +137,7 @@ LogCreationResult createLogFile(const std::string& adifPath, const ProgressFacto
     display.close();
 
     result.outcome = LogCreationResult::Outcome::Created;
-    result.setsEdit2 = toCapitals(adifPath).find(".ADI") != std::string::npos;
+    result.logPathDerived = toCapitals(adifPath).find(".ADI") != std::string::npos;
     result.message = kLogCreated;
     return result;
 }

@@ -3,16 +3,14 @@
 #include <string>
 #include <string_view>
 
+#include "conversion/messages.h"
 #include "conversion/progress.h"
 
 namespace tarnwick {
 
 class LineCountMemo;
 
-// Message texts of LOG creation (UTF-8).
-inline constexpr const char* kNoAdifSelected = "Nie wybrano pliku ADIF !!";
-inline constexpr const char* kLogCreated = "Plik *.LOG utworzony, teraz go posortuj..";
-// "Plik \"<path as typed>\" nie znaleziony!"
+// The text for an ADIF path that names no file (kAdifNotFound...).
 std::string adifNotFoundMessage(const std::string& adifPathAsTyped);
 
 // The LOG file name made from an ADIF path (the ".ADI" rule on the capitalised path; on a
@@ -26,13 +24,13 @@ struct LogCreationResult {
         AdifNotFound,  // refused: say `message` ("Błąd", error icon)
     };
     Outcome outcome = Outcome::Created;
-    std::string logFileName;  // the name made (also when the path holds no ".ADI")
-    bool setsEdit2 = false;   // true when the path held ".ADI": the caller puts logFileName
-                              // into Edit2
-    std::string message;      // the text of the message box to show
+    std::string logFileName;      // the name made (also when the path holds no ".ADI")
+    bool logPathDerived = false;  // true when the path held ".ADI": logFileName, derived from
+                                  // the ADIF name, becomes the caller's LOG path
+    std::string message;          // the text of the message box to show
 };
 
-// LOG creation ("Utwórz plik *.LOG") for the ADIF path typed or picked in Edit1. Where file
+// LOG creation ("Utwórz plik *.LOG") for the ADIF path typed or picked. Where file
 // names are case-sensitive, a path that names no file finds the one file of its folder whose
 // name differs from the typed one only in the case of its letters; the LOG file name is made
 // from the path as typed all the same. With `lineCounts`, the ADIF file's line count is taken

@@ -13,6 +13,7 @@
 #include "conversion/line_count_memo.h"
 #include "conversion/line_reader.h"
 #include "conversion/log_formats.h"
+#include "conversion/messages.h"
 #include "conversion/progress_guard.h"
 #include "conversion/txt_line_store.h"
 

@@ -7,26 +7,23 @@
 #include <string_view>
 
 #include "conversion/log_formats.h"
+#include "conversion/messages.h"
 #include "conversion/progress.h"
 
 namespace tarnwick {
 
 class LineCountMemo;
 
-// Message texts of LOG splitting (UTF-8).
-inline constexpr const char* kNoLogFile = "Brak pliku *.LOG !!";
-inline constexpr const char* kSplitDone = "Sortowanie plików zakończone !!!";
-
 struct SplitResult {
     enum class Outcome {
         Done,       // all 36 TXT files written; say kSplitDone ("Informacja..", information icon)
-        NoLogFile,  // refused, Edit2 empty: say kNoLogFile ("Błąd", error icon)
+        NoLogFile,  // refused, no LOG file name: say kNoLogFile ("Błąd", error icon)
     };
     Outcome outcome = Outcome::Done;
 };
 
 // LOG splitting ("Sortuj plik *.LOG").
-//  logPath     the text of Edit2, used exactly as typed;
+//  logPath     the LOG file name, used exactly as typed;
 //  sizingPath  the file whose line count (CR LF, CR or LF ends a line) is the progress maximum
 //              of every pass: the picked ADIF file in the window program (empty until one was
 //              picked, which fails like an unreadable file), the LOG file itself when

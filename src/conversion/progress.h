@@ -28,7 +28,4 @@ class ProgressDisplay {
 // factory means no display at all.
 using ProgressFactory = std::function<std::unique_ptr<ProgressDisplay>()>;
 
-// The caption prefix that both commands share; it ends with one blank.
-inline constexpr const char* kProgressCaptionPrefix = "Tworzę plik ";
-
 }  // namespace tarnwick

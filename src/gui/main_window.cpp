@@ -23,6 +23,7 @@
 #include "gui/about_dialog.h"
 #include "gui/help_window.h"
 #include "gui/message_boxes.h"
+#include "gui/messages.h"
 #include "gui/progress_window.h"
 #include "gui/server_config_dialog.h"
 #include "gui/upload_window.h"
@@ -218,7 +219,7 @@ void MainWindow::createLogFile() {
                 break;
             case tarnwick::LogCreationResult::Outcome::Created:
                 // Only a LOG name derived from the ADIF name goes into the LOG path box.
-                if (result.setsEdit2) {
+                if (result.logPathDerived) {
                     ui_->logPathEdit->setText(QString::fromStdString(result.logFileName));
                 }
                 showInformation(this, QString::fromUtf8(tarnwick::kLogCreated));
@@ -242,7 +243,7 @@ void MainWindow::splitLogFile() {
             showRefusal(this, QString::fromUtf8(tarnwick::kNoLogFile));
         } else {
             showInformation(this, QString::fromUtf8(tarnwick::kSplitDone),
-                            QStringLiteral("Informacja.."));
+                            QString::fromUtf8(kSplitDoneCaption));
         }
     });
 }

@@ -5,6 +5,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include "gui/messages.h"
+
 namespace tarnwick::gui {
 
 QString applicationTitle() {
@@ -24,7 +26,7 @@ void showBox(QWidget* parent, QMessageBox::Icon icon, const QString& caption, co
 }  // namespace
 
 void showRefusal(QWidget* parent, const QString& text) {
-    showBox(parent, QMessageBox::Critical, QStringLiteral("Błąd"), text);
+    showBox(parent, QMessageBox::Critical, QString::fromUtf8(kErrorCaption), text);
 }
 
 void showInformation(QWidget* parent, const QString& text, const QString& caption) {
@@ -38,23 +40,12 @@ void showPlainNotice(QWidget* parent, const QString& text) {
 bool askToTrustServer(QWidget* parent, const QString& server, const QString& fingerprint,
                       const QString& previous) {
     const QString text =
-        previous.isEmpty() ? QStringLiteral(
-                                 "Serwer %1 jest nieznany.\n\nOdcisk jego klucza:\n%2\n\n"
-                                 "Porównaj go z odciskiem podanym przez administratora serwera. "
-                                 "Zaufać temu serwerowi i zapamiętać jego klucz?")
-                                 .arg(server, fingerprint)
-                           : QStringLiteral(
-                                 "UWAGA: serwer %1 ma inny klucz niż zapamiętany!\n\n"
-                                 "Zapamiętany odcisk:\n%2\nTeraz serwer pokazuje:\n%3\n\n"
-                                 "Tak bywa po wymianie klucza na serwerze, ale może to też być "
-                                 "podszywanie się pod serwer. Zaufaj nowemu kluczowi tylko wtedy, "
-                                 "gdy administrator serwera potwierdził jego zmianę. Zapamiętać "
-                                 "nowy klucz?")
-                                 .arg(server, previous, fingerprint);
+        previous.isEmpty() ? QString::fromUtf8(kTrustUnknownServer).arg(server, fingerprint)
+                           : QString::fromUtf8(kTrustChangedKey).arg(server, previous, fingerprint);
     QMessageBox box(previous.isEmpty() ? QMessageBox::Question : QMessageBox::Warning,
                     applicationTitle(), text, QMessageBox::NoButton, parent);
-    QPushButton* yes = box.addButton(QStringLiteral("Tak"), QMessageBox::YesRole);
-    QPushButton* no = box.addButton(QStringLiteral("Nie"), QMessageBox::NoRole);
+    QPushButton* yes = box.addButton(QString::fromUtf8(kYes), QMessageBox::YesRole);
+    QPushButton* no = box.addButton(QString::fromUtf8(kNo), QMessageBox::NoRole);
     box.setDefaultButton(no);
     box.setEscapeButton(no);
     box.exec();
@@ -71,7 +62,7 @@ void runGuarded(QWidget* parent, const std::function<void()>& body) {
     } catch (const std::exception& e) {
         showStandardError(parent, QString::fromUtf8(e.what()));
     } catch (...) {
-        showStandardError(parent, QStringLiteral("Nieznany błąd"));
+        showStandardError(parent, QString::fromUtf8(kUnknownError));
     }
 }
 

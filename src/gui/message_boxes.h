@@ -4,6 +4,8 @@
 #include <exception>
 #include <functional>
 
+#include "gui/messages.h"
+
 class QWidget;
 
 namespace tarnwick::gui {
@@ -17,7 +19,7 @@ QString applicationTitle();
 void showRefusal(QWidget* parent, const QString& text);
 // A notice of a completed command: caption "Informacja" (or the one given), information icon.
 void showInformation(QWidget* parent, const QString& text,
-                     const QString& caption = QStringLiteral("Informacja"));
+                     const QString& caption = QString::fromUtf8(kInformationCaption));
 // A plain notice of the upload window: the application title as caption, no icon.
 void showPlainNotice(QWidget* parent, const QString& text);
 // Whether to trust a secure server's identity and remember it: the server and its fingerprint,

@@ -197,7 +197,8 @@ bool UploadWindow::askTrust(const tarnwick::TrustQuestion& question) {
     return trusted;
 }
 
-void UploadWindow::showClearButton() {
+// Whatever its outcome, a finished upload offers to clear the local directory again.
+void UploadWindow::uploadFinished() {
     ui_->clearLocalDirButton->show();
 }
 

@@ -20,7 +20,7 @@ namespace tarnwick::gui {
 // window shows it modally.
 //
 // It is the upload's view: the upload writes its log into the log view, shows its notices as
-// plain message boxes over the window and makes the clearing button visible again.
+// plain message boxes over the window; once it has finished, the clearing button is shown again.
 class UploadWindow : public QDialog, private tarnwick::UploadView {
     Q_OBJECT
   public:
@@ -43,7 +43,7 @@ class UploadWindow : public QDialog, private tarnwick::UploadView {
     void clearLog() override;
     void appendLogLine(const std::string& lineUtf8) override;
     void showNotice(const std::string& textUtf8) override;
-    void showClearButton() override;
+    void uploadFinished() override;
     bool askTrust(const tarnwick::TrustQuestion& question) override;
 
     // Runs a command; an error it throws goes to the standard error box.

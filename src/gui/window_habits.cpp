@@ -6,10 +6,11 @@
 #include <QKeyEvent>
 #include <QToolButton>
 
+#include "gui/messages.h"
+
 namespace tarnwick::gui {
 
 namespace {
-const QString kAdifFilter = QStringLiteral("ADIF file (*.ADI)");
 
 // Swallows Esc on its way to the dialog it watches (key presses that no control takes reach
 // the dialog last), so that QDialog does not reject the dialog.
@@ -46,8 +47,8 @@ QFileDialog* newAdifFileDialog(QWidget* owner, QFileDialog::FileMode mode) {
 }
 
 void resetAdifFilter(QFileDialog* dialog) {
-    dialog->setNameFilter(kAdifFilter);
-    dialog->selectNameFilter(kAdifFilter);
+    dialog->setNameFilter(QString::fromUtf8(kAdifFilter));
+    dialog->selectNameFilter(QString::fromUtf8(kAdifFilter));
 }
 
 void setToolButtonAction(QToolButton* button, QAction* action) {

@@ -2,10 +2,10 @@
 
 #include <string>
 
+#include "publish/messages.h"
+
 namespace tarnwick {
 
-inline constexpr const char* kLocalDirectoryCleared =
-    "Wszystkie pliki w katalogu lokalnym skasowane !!!";
 inline constexpr const char* kUploadLogFileName = "FTP.log";
 
 // The clearing command of the upload window: makes `dirText` (8-bit text, see pathFromLocal8Bit;

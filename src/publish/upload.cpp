@@ -9,6 +9,7 @@
 #include "base/file_io.h"
 #include "base/sha256.h"
 #include "conversion/log_formats.h"
+#include "publish/messages.h"
 #include "publish/server_address.h"
 #include "publish/stored_files_record.h"
 
@@ -29,25 +30,25 @@ namespace {
 std::string refusalText(const Refusal& refusal) {
     const std::string& server = refusal.server;
     const std::string& fingerprint = refusal.fingerprint;
-    const std::string howToTrust = " - odrzucony.. Zaufanie: tarnwick-cli trust --host " + server +
-                                   " --fingerprint " + fingerprint;
+    const std::string howToTrust =
+        kRefusedMark + (kHowToTrust + server) + kHowToTrustFingerprint + fingerprint;
     switch (refusal.reason) {
         case RefusalReason::NoTls:
-            return "Serwer " + server + " nie oferuje szyfrowania TLS - odrzucony..";
+            return kRefusalServer + server + kRefusalNoTls + kRefusedMark;
         case RefusalReason::KnownHostsMismatch:
-            return "UWAGA: klucz serwera " + server + " (" + fingerprint +
-                   ") przeczy plikowi known_hosts - odrzucony..";
+            return kRefusalKnownHostsKey + server + kRefusalOpen + fingerprint +
+                   kRefusalKnownHostsDiffer + kRefusedMark;
         case RefusalReason::NotGivenFingerprint:
-            return "Serwer " + server + " ma odcisk klucza " + fingerprint + ", nie podany " +
-                   refusal.expected + " - odrzucony..";
+            return kRefusalServer + server + kRefusalHasFingerprint + fingerprint +
+                   kRefusalNotGiven + refusal.expected + kRefusedMark;
         case RefusalReason::UntrustedIdentity:
             break;
     }
     if (refusal.expected.empty()) {
-        return "Nieznany serwer " + server + ", odcisk klucza " + fingerprint + howToTrust;
+        return kRefusalUnknownServer + server + kRefusalFingerprintOf + fingerprint + howToTrust;
     }
-    return "UWAGA: serwer " + server + " ma inny klucz niż zapamiętany (" + refusal.expected +
-           "), teraz " + fingerprint + howToTrust;
+    return kRefusalChangedServer + server + kRefusalChangedKey + refusal.expected +
+           kRefusalChangedNow + fingerprint + howToTrust;
 }
 
 }  // namespace
@@ -138,17 +139,17 @@ void Upload::checkStop() const {
 }
 
 void Upload::ftpWorkBegin() {
-    log(" Wysyłam plik.. \"" + currentFile_ + "\"");
+    log(kLogSending + currentFile_ + kLogFileNameEnd);
 }
 
 void Upload::ftpWorkEnd() {
-    log(" Wysłany..");
+    log(kLogSent);
 }
 
 void Upload::ftpDisconnected() {
     serverAnswered_ = true;
-    log(" KONIEC wysyłania..");
-    log(" ROZŁĄCZONY.. !!");
+    log(kLogSendingEnded);
+    log(kLogDisconnected);
 }
 
 void Upload::putExtraFile(const UploadRequest& request, const std::string& name) {
@@ -156,7 +157,7 @@ void Upload::putExtraFile(const UploadRequest& request, const std::string& name)
     try {
         client_.put(request.localDir + currentFile_, currentFile_);
     } catch (...) {
-        log(" Nie wysłano pliku.. \"" + currentFile_ + "\"");
+        log(kLogNotSent + currentFile_ + kLogFileNameEnd);
         throw;
     }
 }
@@ -271,7 +272,7 @@ void Upload::storeChanged(const UploadRequest& request, StoredFilesRecord& recor
             record.recordStored(name, digest);
         } catch (...) {
             if (extra) {
-                log(" Nie wysłano pliku.. \"" + name + "\"");
+                log(kLogNotSent + name + kLogFileNameEnd);
             }
             throw;
         }
@@ -280,7 +281,7 @@ void Upload::storeChanged(const UploadRequest& request, StoredFilesRecord& recor
 }
 
 void Upload::ftpEncrypted(const std::string& protocol) {
-    log(" Połączenie szyfrowane (" + protocol + ")..");
+    log(kLogEncrypted + protocol + kLogEncryptedEnd);
 }
 
 bool isKeyLogin(const UploadRequest& request, const ClientSecurity& security) {
@@ -298,7 +299,7 @@ UploadOutcome Upload::run(const UploadRequest& request) {
     report_ = UploadReport{};
     report_.files = static_cast<int>(kInitials.size() + request.extraFiles.size());
     view_.clearLog();
-    log(" Start..");
+    log(kLogStart);
     client_.setUsername(request.user);
     client_.setPassword(request.password);
     client_.setHost(request.host);
@@ -323,11 +324,11 @@ UploadOutcome Upload::run(const UploadRequest& request) {
         connectionError_ = refusalText(e.refusal());
         report_.connectionRefused = true;
         log(" " + connectionError_);
-        log(" Brak połączenia..");
+        log(kLogNoConnection);
     } catch (const std::exception& e) {
         connectionError_ = e.what();
         report_.loginRefused = serverAnswered_ && isLoginRefusal(connectionError_);
-        log(" Brak połączenia..");
+        log(kLogNoConnection);
     }
 
     UploadOutcome outcome = UploadOutcome::NoConnection;
@@ -335,7 +336,7 @@ UploadOutcome Upload::run(const UploadRequest& request) {
     if (client_.connected()) {
         try {
             client_.changeDir(request.remoteDir);
-            log(" Zmiana katalogu na " + settingShown(request.remoteDir));
+            log(kLogChangeDir + settingShown(request.remoteDir));
             if (!isExistingFile(pathFromLocal8Bit(request.localDir + txtFileName(kInitials[0])))) {
                 view_.showNotice(kNoTxtFilesToUpload);
                 outcome = UploadOutcome::NoTxtFiles;
@@ -353,12 +354,12 @@ UploadOutcome Upload::run(const UploadRequest& request) {
         }
     }
 
-    // Closing: an error of the disconnect itself takes the place of any earlier one and leaves
-    // the clearing button as it was.
+    // Closing: an error of the disconnect itself takes the place of any earlier one, and the
+    // view does not hear that the upload finished.
     if (client_.connected()) {
         client_.disconnect();
     }
-    view_.showClearButton();
+    view_.uploadFinished();
     if (error) {
         std::rethrow_exception(error);
     }

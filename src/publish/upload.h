@@ -9,13 +9,9 @@
 #include <vector>
 
 #include "publish/ftp_client.h"
+#include "publish/messages.h"
 
 namespace tarnwick {
-
-inline constexpr const char* kUploadFieldsMissing =
-    "Uzupełnij pola wymagane do wysyłki na FTP-a!!!!";
-inline constexpr const char* kNoTxtFilesToUpload =
-    "W katalogu lokalnym brak plików *.TXT do wysyłki !!!!";
 
 // The six inputs of the upload window, taken unchanged (no trimming, no case change), and the
 // port for a host value without one (0 from the window: kFtpPort for a plain host, else the
@@ -61,7 +57,7 @@ class UploadView {
     virtual void clearLog() = 0;
     virtual void appendLogLine(const std::string& lineUtf8) = 0;  // time stamp + event text
     virtual void showNotice(const std::string& textUtf8) = 0;     // returns once it was closed
-    virtual void showClearButton() = 0;
+    virtual void uploadFinished() = 0;  // the upload has ended, whatever its outcome
     // Whether to trust (and remember) a secure server's identity; a view that cannot ask
     // refuses it.
     virtual bool askTrust(const TrustQuestion&) { return false; }

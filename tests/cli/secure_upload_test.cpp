@@ -363,7 +363,7 @@ class AnsweringView : public UploadView {
     void clearLog() override {}
     void appendLogLine(const std::string& line) override { log += line + "\n"; }
     void showNotice(const std::string& text) override { log += "notice: " + text + "\n"; }
-    void showClearButton() override {}
+    void uploadFinished() override {}
     bool askTrust(const TrustQuestion& question) override {
         questions.push_back(question);
         return answer_;

@@ -193,7 +193,7 @@ TEST(LogCreation, ResultAndProgressCalls) {
         createLogFile((dir / "sp.adi").string(), test::recordingProgress(calls));
     EXPECT_EQ(result.outcome, LogCreationResult::Outcome::Created);
     EXPECT_EQ(result.logFileName, logNameIn(dir.path(), "SP.LOG"));
-    EXPECT_TRUE(result.setsEdit2);
+    EXPECT_TRUE(result.logPathDerived);
     EXPECT_EQ(result.message, "Plik *.LOG utworzony, teraz go posortuj..");
     EXPECT_EQ(calls, (std::vector<std::string>{"new", "max 4", kCreationCaption, "show", "pos 2",
                                                "update", "pos 4", "update", "close"}));
@@ -206,7 +206,7 @@ TEST(LogCreation, PathWithoutAdiLeavesEdit2) {
     const LogCreationResult result = createLogFile((dir / "sp.txt").string(), {});
     EXPECT_EQ(result.outcome, LogCreationResult::Outcome::Created);
     EXPECT_EQ(result.logFileName, logNameIn(dir.path(), "SP.TXT.LOG"));
-    EXPECT_FALSE(result.setsEdit2);
+    EXPECT_FALSE(result.logPathDerived);
     EXPECT_TRUE(std::filesystem::exists(dir / "SP.TXT.LOG"));
 }
 

@@ -5,6 +5,7 @@
 
 #include "conversion/line_reader.h"
 #include "conversion/log_formats.h"
+#include "conversion/messages.h"
 #include "conversion/progress.h"
 #include "reference_formats.h"
 

@@ -52,14 +52,15 @@ TEST(WindowsPaths, AdifFoundUnderAnyCaseLogCreatedInCapitals) {
     const LogCreationResult result = createLogFile(typed, {});
     ASSERT_EQ(result.outcome, LogCreationResult::Outcome::Created);
     EXPECT_EQ(result.logFileName, toCapitals(utf8FromPath(folder / "SP9XYZ.LOG")));
-    EXPECT_TRUE(result.setsEdit2);
+    EXPECT_TRUE(result.logPathDerived);
     EXPECT_EQ(entryNamesIn(folder), (std::set<std::string>{"SP9XYZ.LOG", "my.txt", "sp9xyz.adi"}));
     EXPECT_EQ(readBytes(folder / "SP9XYZ.LOG"), kExampleLog);
 
-    // A path without ".ADI": the LOG name is the whole path and ".LOG", and Edit2 keeps its text.
+    // A path without ".ADI": the LOG name is the whole path and ".LOG", and the LOG file name is
+    // not taken.
     const LogCreationResult other = createLogFile(utf8FromPath(folder / "MY.TXT"), {});
     EXPECT_EQ(other.logFileName, toCapitals(utf8FromPath(folder / "MY.TXT.LOG")));
-    EXPECT_FALSE(other.setsEdit2);
+    EXPECT_FALSE(other.logPathDerived);
     EXPECT_EQ(readBytes(folder / "MY.TXT.LOG"), kExampleLog);
 
     // Not found: the message shows the path as typed.

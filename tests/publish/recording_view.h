@@ -11,7 +11,7 @@
 namespace tarnwick::test {
 
 // Records what the upload shows: event texts of log lines (time stamp checked and removed),
-// notices as "notice: <text>", and the showing of the clearing button as "button".
+// notices as "notice: <text>", and the end of the upload as "finished".
 class RecordingView : public UploadView {
   public:
     void clearLog() override { shown.clear(); }
@@ -22,7 +22,7 @@ class RecordingView : public UploadView {
         shown.push_back(match[1]);
     }
     void showNotice(const std::string& text) override { shown.push_back("notice: " + text); }
-    void showClearButton() override { shown.push_back("button"); }
+    void uploadFinished() override { shown.push_back("finished"); }
 
     std::vector<std::string> shown;
 };

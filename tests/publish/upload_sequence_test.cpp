@@ -30,7 +30,7 @@ Lines uploadLog(int stored, const Lines& ending) {
     lines.insert(lines.end(), ending.begin(), ending.end());
     return lines;
 }
-const Lines kClosed = {" KONIEC wysyłania..", " ROZŁĄCZONY.. !!", "button"};
+const Lines kClosed = {" KONIEC wysyłania..", " ROZŁĄCZONY.. !!", "finished"};
 
 // Uploads the 36 TXT files of a fresh local folder (less `missing`) through a client with
 // `fault`; returns what the view showed (the error thrown last, as "error: <text>") and how
@@ -78,16 +78,16 @@ TEST(UploadSequence, LogAndStoredFilesForEachEnding) {
         std::size_t stored;
     } cases[] = {
         {"complete", "", "", uploadLog(36, kClosed), 36},
-        {"unreachable", "unreachable", "", {" Start..", " Brak połączenia..", "button"}, 0},
+        {"unreachable", "unreachable", "", {" Start..", " Brak połączenia..", "finished"}, 0},
         {"login refused",
          "refuse-login",
          "",
-         {" Start..", " KONIEC wysyłania..", " ROZŁĄCZONY.. !!", " Brak połączenia..", "button"},
+         {" Start..", " KONIEC wysyłania..", " ROZŁĄCZONY.. !!", " Brak połączenia..", "finished"},
          0},
         {"directory refused",
          "refuse-cwd",
          "",
-         {" Start..", " KONIEC wysyłania..", " ROZŁĄCZONY.. !!", "button",
+         {" Start..", " KONIEC wysyłania..", " ROZŁĄCZONY.. !!", "finished",
           "error: 550 No access to this directory."},
          0},
         {"no 0.TXT", "", "0.TXT",

@@ -91,7 +91,7 @@ TEST_F(UploadTest, FullUploadLogs76LinesStoresAll) {
     EXPECT_EQ(run(request()), UploadOutcome::Completed);
     Lines expected = completeUploadLog("/logs");
     EXPECT_EQ(expected.size(), 76u);
-    expected.push_back("button");
+    expected.push_back("finished");
     EXPECT_EQ(view_.shown, expected);
 
     EXPECT_EQ(storedNames(), namesUpTo(36));
@@ -137,7 +137,7 @@ TEST_F(UploadTest, BlankFieldsPassUnchanged) {
     r.remoteDir = " ";
     EXPECT_EQ(run(r), std::nullopt);  // the server knows no directory " "
     EXPECT_EQ(shownWithout("error: 550 No such file or directory."),
-              (Lines{" Start..", " KONIEC wysyłania..", " ROZŁĄCZONY.. !!", "button"}));
+              (Lines{" Start..", " KONIEC wysyłania..", " ROZŁĄCZONY.. !!", "finished"}));
     const auto commands = server().commands();
     EXPECT_NE(std::find(commands.begin(), commands.end(), "CWD  "), commands.end());
 }
@@ -145,7 +145,7 @@ TEST_F(UploadTest, BlankFieldsPassUnchanged) {
 TEST_F(UploadTest, UnreachableServerLogsNoConnection) {
     port_ = test::closedPort();
     EXPECT_EQ(run(request()), UploadOutcome::NoConnection);
-    EXPECT_EQ(view_.shown, (Lines{" Start..", " Brak połączenia..", "button"}));
+    EXPECT_EQ(view_.shown, (Lines{" Start..", " Brak połączenia..", "finished"}));
     EXPECT_NE(upload_.connectionError(), "");
 }
 
@@ -159,7 +159,7 @@ TEST_F(UploadTest, RefusedLoginLogsCloseFirst) {
         start({fault});
         EXPECT_EQ(run(request()), UploadOutcome::NoConnection) << fault;
         EXPECT_EQ(view_.shown, (Lines{" Start..", " KONIEC wysyłania..", " ROZŁĄCZONY.. !!",
-                                      " Brak połączenia..", "button"}))
+                                      " Brak połączenia..", "finished"}))
             << fault;
         EXPECT_EQ(upload_.connectionError(), error);
     }
@@ -170,7 +170,7 @@ TEST_F(UploadTest, RefusedDirectoryGivesReply) {
     writeTxtFiles();
     EXPECT_EQ(run(request()), std::nullopt);
     EXPECT_EQ(shownWithout("error: 550 No access to this directory."),
-              (Lines{" Start..", " KONIEC wysyłania..", " ROZŁĄCZONY.. !!", "button"}));
+              (Lines{" Start..", " KONIEC wysyłania..", " ROZŁĄCZONY.. !!", "finished"}));
     EXPECT_TRUE(storedNames().empty());
 }
 
@@ -182,7 +182,7 @@ TEST_F(UploadTest, MissingFirstFileIsANotice) {
         EXPECT_EQ(run(r), UploadOutcome::NoTxtFiles);
         EXPECT_EQ(view_.shown, (Lines{" Start..", " Zmiana katalogu na /logs",
                                       std::string("notice: ") + kNoTxtFilesToUpload,
-                                      " KONIEC wysyłania..", " ROZŁĄCZONY.. !!", "button"}));
+                                      " KONIEC wysyłania..", " ROZŁĄCZONY.. !!", "finished"}));
     }
     EXPECT_TRUE(storedNames().empty());
 }
@@ -197,7 +197,7 @@ TEST_F(UploadTest, MissingLaterFileStopsUpload) {
     EXPECT_NE(shown.back().find('"' + (local() / "5.TXT").string() + '"'), std::string::npos);
     EXPECT_EQ(Lines(shown.begin(), shown.end() - 1), [] {
         Lines lines = brokenUploadLog(5, false);
-        lines.push_back("button");
+        lines.push_back("finished");
         return lines;
     }());
     EXPECT_EQ(storedNames(), namesUpTo(5));
@@ -208,7 +208,7 @@ TEST_F(UploadTest, RefusedStoreStopsTheUpload) {
     writeTxtFiles();
     EXPECT_EQ(run(request("0")), std::nullopt);
     Lines expected = brokenUploadLog(7, false);
-    expected.push_back("button");
+    expected.push_back("finished");
     EXPECT_EQ(shownWithout("error: 553 Storing 7.TXT refused."), expected);
     EXPECT_EQ(storedNames(), namesUpTo(7));
 }
@@ -223,7 +223,7 @@ TEST_F(UploadTest, BrokenTransferStopsUpload) {
     EXPECT_EQ(view_.shown.back().rfind("error: ", 0), 0u);
     view_.shown.pop_back();
     Lines expected = brokenUploadLog(3, true);
-    expected.push_back("button");
+    expected.push_back("finished");
     EXPECT_EQ(view_.shown, expected);
     for (const std::string& name : namesUpTo(3)) {
         EXPECT_EQ(readBytes(remoteDir() / name), contentOf(name));

@@ -1,0 +1,12 @@
+#pragma once
+
+// The user-facing texts of the file helpers (UTF-8).
+
+namespace tarnwick {
+
+// A file that could not be opened, read, written or cut:
+//  kFileError path kFileErrorReason the system's reason
+inline constexpr const char* kFileError = "Błąd pliku \"";
+inline constexpr const char* kFileErrorReason = "\": ";
+
+}  // namespace tarnwick

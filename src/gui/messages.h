@@ -1,0 +1,35 @@
+#pragma once
+
+// The user-facing texts of the windows that are set in code (UTF-8), beside those of the forms
+// (.ui) and of the libraries the windows run.
+
+namespace tarnwick::gui {
+
+// Message box captions and buttons.
+inline constexpr const char* kErrorCaption = "Błąd";
+inline constexpr const char* kInformationCaption = "Informacja";
+inline constexpr const char* kSplitDoneCaption = "Informacja..";
+inline constexpr const char* kYes = "Tak";
+inline constexpr const char* kNo = "Nie";
+
+// An error that carries no text of its own.
+inline constexpr const char* kUnknownError = "Nieznany błąd";
+
+// Trusting a secure server: %1 the server, %2 its fingerprint.
+inline constexpr const char* kTrustUnknownServer =
+    "Serwer %1 jest nieznany.\n\nOdcisk jego klucza:\n%2\n\n"
+    "Porównaj go z odciskiem podanym przez administratora serwera. "
+    "Zaufać temu serwerowi i zapamiętać jego klucz?";
+// %1 the server, %2 the remembered fingerprint, %3 the one the server shows now.
+inline constexpr const char* kTrustChangedKey =
+    "UWAGA: serwer %1 ma inny klucz niż zapamiętany!\n\n"
+    "Zapamiętany odcisk:\n%2\nTeraz serwer pokazuje:\n%3\n\n"
+    "Tak bywa po wymianie klucza na serwerze, ale może to też być "
+    "podszywanie się pod serwer. Zaufaj nowemu kluczowi tylko wtedy, "
+    "gdy administrator serwera potwierdził jego zmianę. Zapamiętać "
+    "nowy klucz?";
+
+// The ADIF file picker's filter.
+inline constexpr const char* kAdifFilter = "ADIF file (*.ADI)";
+
+}  // namespace tarnwick::gui
