@@ -12,7 +12,7 @@ class StationPublisher::LogCollector : public UploadView {
     void clearLog() override { lines.clear(); }
     void appendLogLine(const std::string& line) override { lines.push_back(line); }
     void showNotice(const std::string& text) override { notice = text; }
-    void showClearButton() override {}
+    void uploadFinished() override {}
 
     std::vector<std::string> lines;
     std::string notice;

@@ -180,9 +180,11 @@ class PublishWatch : public testing::Test {
 // The line of a publish, after its time stamp: "Opublikowano: N QSO, wysłane pliki: K z 36 ...".
 void expectPublished(const std::string& line, int qsos, int txtFiles) {
     EXPECT_NE(line.find(" Opublikowano: " + std::to_string(qsos) +
-                        " QSO, wysłane pliki: " + std::to_string(txtFiles) + " z 36 + stan.json, "),
+                        " QSO, wysłane pliki: " + std::to_string(txtFiles) + " z 36 + "),
               std::string::npos)
         << line;
+    // prefiksy.txt goes too when the index changed; stan.json changes with every publish.
+    EXPECT_NE(line.find("stan.json, "), std::string::npos) << line;
 }
 
 // What a logger does to its file: appends in pieces, an export that rewrites it, a save by
@@ -334,10 +336,10 @@ TEST_F(PublishWatch, ChangedOnlyAfterAFullUploadStoresNothing) {
                       (local() / "").string(), "--user", "ham", "--port", std::to_string(port_),
                       "--changed-only"});
     ASSERT_EQ(again.exitCode, 0) << again.err;
-    // Only stan.json, which the full upload did not store.
+    // Only prefiksy.txt and stan.json, which the full upload did not store.
     EXPECT_EQ(readBytes(root() / "logs" / "stan.json"), readBytes(local() / "stan.json"));
     const std::size_t before = stores();
-    EXPECT_LE(before, 38u);  // 37 when the server renames, else one more
+    EXPECT_LE(before, 39u);  // 38 when the server renames, else one more
     const test::ProcessResult nothing =
         test::runCli({"upload", "--host", "127.0.0.1", "--remote-dir", "/logs", "--local-dir",
                       (local() / "").string(), "--user", "ham", "--port", std::to_string(port_),

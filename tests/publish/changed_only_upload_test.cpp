@@ -124,7 +124,7 @@ TEST_F(ChangedOnlyUpload, StoresWhatChangedUnderATemporaryNameThenRenamed) {
     EXPECT_TRUE(unchanged.stores.empty());
     EXPECT_EQ(unchanged.shown,
               (std::vector<std::string>{" Start..", " Zmiana katalogu na /logi",
-                                        " KONIEC wysyłania..", " ROZŁĄCZONY.. !!", "button"}));
+                                        " KONIEC wysyłania..", " ROZŁĄCZONY.. !!", "finished"}));
 
     test::writeBytes(local() / "B.TXT", "B.TXT line\r\nB.TXT another");
     const Run one = upload(true);
