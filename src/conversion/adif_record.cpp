@@ -16,14 +16,18 @@ constexpr std::size_t kDateLength = 8;
 constexpr std::string_view kTagOpenings[] = {"<QSO_DATE:", "<BAND:", "<MODE:", "<CALL:"};
 
 // A tag opening of at most 16 bytes, compared eight bytes at a time: a letter of the text
-// matches in either case (only its case bit may differ), every other byte must be equal.
+// matches in either case (only its case bit may differ) unless `anyCase` is false, every other
+// byte must be equal.
 class TagPattern {
   public:
-    constexpr explicit TagPattern(std::string_view capitals) : size_(capitals.size()) {
+    // A pattern that no tag opening matches (a zero byte).
+    constexpr TagPattern() : TagPattern(std::string_view("\0", 1)) {}
+    constexpr explicit TagPattern(std::string_view capitals, bool anyCase = true)
+        : size_(capitals.size()) {
         for (std::size_t i = 0; i < capitals.size(); ++i) {
             const char c = capitals[i];
             bytes_[i] = c;
-            care_[i] = static_cast<char>(c >= 'A' && c <= 'Z' ? ~0x20 : ~0);
+            care_[i] = static_cast<char>(anyCase && c >= 'A' && c <= 'Z' ? ~0x20 : ~0);
         }
     }
 
@@ -65,15 +69,94 @@ constexpr TagPattern kFieldPatterns[] = {TagPattern(kTagOpenings[0]), TagPattern
                                          TagPattern(kTagOpenings[2]), TagPattern(kTagOpenings[3])};
 constexpr TagPattern kEndOfRecord("<EOR>");
 
-// The first blank or "<" in [p, end), or end: where a value ends.
-const char* valueEnd(const char* p, const char* end) {
+// The tag openings that the record loop looks for, told apart by the low four bits of their
+// fourth byte, the third letter (R, H, O, N, D, L: "<EOR>", "<EOH>", "<QSO_DATE:", "<BAND:",
+// "<MODE:", "<CALL:"), which are the same in either case. "<EOH>" is known in capitals only.
+enum TagKind : unsigned char {
+    kDateTag,
+    kBandTag,
+    kModeTag,
+    kCallTag,
+    kEndOfRecordTag,
+    kEndOfHeaderTag
+};
+struct TagOfThirdLetter {
+    TagPattern pattern;
+    TagKind kind;
+};
+struct TagsByThirdLetter {
+    TagOfThirdLetter tags[16];
+};
+constexpr TagsByThirdLetter tagsByThirdLetter() {
+    // Elsewhere a pattern that no "<" matches.
+    TagsByThirdLetter table{};
+    const TagOfThirdLetter known[] = {
+        {kFieldPatterns[0], kDateTag},   {kFieldPatterns[1], kBandTag},
+        {kFieldPatterns[2], kModeTag},   {kFieldPatterns[3], kCallTag},
+        {kEndOfRecord, kEndOfRecordTag}, {TagPattern("<EOH>", false), kEndOfHeaderTag}};
+    const std::string_view openings[] = {kTagOpenings[0], kTagOpenings[1], kTagOpenings[2],
+                                         kTagOpenings[3], "<EOR>",         "<EOH>"};
+    for (std::size_t i = 0; i < std::size(known); ++i) {
+        table.tags[openings[i][3] & 0x0F] = known[i];
+    }
+    return table;
+}
+constexpr TagsByThirdLetter kTagsByThirdLetter = tagsByThirdLetter();
+
+// What the scan of a record of one line finds: the first opening of each field's tag, whether
+// "<EOR>" stands in the line. A visit returns false at "<EOH>".
+struct OneLineTags {
+    const char* begin;
+    const char* end;  // of the bytes at hand
+    std::array<std::size_t, 4> positions{std::string::npos, std::string::npos, std::string::npos,
+                                         std::string::npos};
+    unsigned found = 0;  // a bit for each field found
+    bool complete = false;
+
+    bool onlyEnds() const { return found == 0x0F; }
+    TARNWICK_ALWAYS_INLINE bool operator()(const char* at) {
+        if (end - at < 5) {
+            return true;  // no tag opening fits
+        }
+        const TagOfThirdLetter& tag = kTagsByThirdLetter.tags[at[3] & 0x0F];
+        if (!tag.pattern.isAt(at, end)) {
+            return true;
+        }
+        if (tag.kind < kEndOfRecordTag) {
+            const unsigned bit = 1u << tag.kind;
+            if ((found & bit) == 0) {
+                positions[tag.kind] = static_cast<std::size_t>(at - begin);
+                found |= bit;
+            }
+            return true;
+        }
+        complete = complete || tag.kind == kEndOfRecordTag;
+        return tag.kind == kEndOfRecordTag;
+    }
+};
+
+// The first byte equal to a or b in [p, end), or end. The bytes before `limit` (not before end)
+// may be read: the first eight are looked at in one word, as values and tag lengths are short.
+TARNWICK_ALWAYS_INLINE const char* findEither(const char* p, const char* end, const char* limit,
+                                              char a, char b) {
+    if (limit - p >= 8) {
+        const std::uint64_t word = scan::load8(p);
+        if (const std::uint64_t hits = scan::bytesEqual(word, a) | scan::bytesEqual(word, b)) {
+            const char* const at = p + std::countr_zero(hits) / 8;
+            return at < end ? at : end;
+        }
+        if (end - p <= 8) {
+            return end;
+        }
+        p += 8;
+    }
     for (; end - p >= 8; p += 8) {
         const std::uint64_t word = scan::load8(p);
-        if (const std::uint64_t hits = scan::bytesEqual(word, ' ') | scan::bytesEqual(word, '<')) {
+        if (const std::uint64_t hits = scan::bytesEqual(word, a) | scan::bytesEqual(word, b)) {
             return p + std::countr_zero(hits) / 8;
         }
     }
-    while (p != end && *p != ' ' && *p != '<') {
+    while (p != end && *p != a && *p != b) {
         ++p;
     }
     return p;
@@ -167,8 +250,7 @@ std::size_t AdifRecord::writeLogLine(char* out) const {
 std::size_t AdifRecord::writeLogLineOf(std::string_view text, const char* limit,
                                        const TagPositions& tags, bool oneLine, char* out) const {
     // A value of a record of one line that reaches the end of the line ends as at the blank
-    // that follows the line in the record text. Values are a few bytes long: they are found
-    // byte by byte.
+    // that follows the line in the record text.
     const char* const end = text.data() + text.size();
     // Where the value begins: after the first ">" that follows the tag opening; nullptr when no
     // ">" follows (the value is then empty).
@@ -185,22 +267,28 @@ std::size_t AdifRecord::writeLogLineOf(std::string_view text, const char* limit,
         if (value == nullptr) {
             return std::string_view(end, 0);
         }
-        return std::string_view(value, static_cast<std::size_t>(valueEnd(value, end) - value));
+        return std::string_view(
+            value, static_cast<std::size_t>(findEither(value, end, limit, ' ', '<') - value));
     };
     char* p = out;
     if (tags[kDate] != kNotFound) {
         const char* const value = valueOf(kDate);
         std::string_view date;
         char withBlank[kDateLength];
-        if (value != nullptr) {
-            date = std::string_view(value, std::min<std::size_t>(kDateLength, end - value));
-            if (oneLine && date.size() < kDateLength) {
-                std::copy(date.begin(), date.end(), withBlank);
-                withBlank[date.size()] = ' ';
-                date = std::string_view(withBlank, date.size() + 1);
+        if (value != nullptr && end - value >= static_cast<std::ptrdiff_t>(kDateLength)) {
+            writeFullDatePart(value, p);
+            p += kMaxDatePart;
+        } else {
+            if (value != nullptr) {
+                date = std::string_view(value, std::min<std::size_t>(kDateLength, end - value));
+                if (oneLine && date.size() < kDateLength) {
+                    std::copy(date.begin(), date.end(), withBlank);
+                    withBlank[date.size()] = ' ';
+                    date = std::string_view(withBlank, date.size() + 1);
+                }
             }
+            p += writeDatePart(date, p);
         }
-        p += writeDatePart(date, p);
     }
     if (tags[kBand] != kNotFound) {
         p += bandCodes_.write(wordOf(kBand), limit, p);
@@ -215,7 +303,7 @@ std::size_t AdifRecord::writeLogLineOf(std::string_view text, const char* limit,
     }
     if (tags[kCall] != kNotFound) {
         const std::string_view call = wordOf(kCall).substr(0, kCallLength);
-        if (end - call.data() >= 16) {  // two words of capitals, of which call.size() count
+        if (limit - call.data() >= 16) {  // two words of capitals, of which call.size() count
             const std::uint64_t words[] = {scan::capitalsOf(scan::load8(call.data())),
                                            scan::capitalsOf(scan::load8(call.data() + 8))};
             std::memcpy(p, words, sizeof words);
@@ -231,27 +319,11 @@ std::size_t AdifRecord::takeOneLineRecord(std::string_view bytes, char* out,
                                           std::size_t& logLength) const {
     const char* const begin = bytes.data();
     const char* const end = begin + bytes.size();
-    TagPositions tags{kNotFound, kNotFound, kNotFound, kNotFound};
-    std::size_t tagsFound = 0;
-    bool complete = false;
-    // False at "<EOH>". Once the four fields are found, only "<E" still matters. A tag opening
-    // holds no line end, CR or Ctrl-Z: one that matches lies within the line, so it is matched
-    // against the bytes at hand without waiting for the line's end.
-    bool onlyE = false;
-    auto visit = [&](const char* at) {
-        if ((at[1] & ~0x20) == 'E') {
-            if (kEndOfRecord.isAt(at, end)) {
-                complete = true;
-            } else if (std::string_view(at, end - at).starts_with("<EOH>")) {
-                return false;
-            }
-        } else if (noteFieldTag(at, end, static_cast<std::size_t>(at - begin), tags)) {
-            onlyE = ++tagsFound == kFieldCount;
-        }
-        return true;
-    };
-    const char* const stop = scan::forEachTagOpenBeforeLineEnd(begin, end, visit, onlyE);
-    if (stop == nullptr || stop == end || !complete) {
+    // A tag opening holds no line end, CR or Ctrl-Z: one that matches lies within the line, so
+    // it is matched against the bytes at hand without waiting for the line's end.
+    OneLineTags tags{begin, end};
+    const char* const stop = scan::forEachTagOpenBeforeLineEnd(begin, end, tags);
+    if (stop == nullptr || stop == end || !tags.complete) {
         return 0;  // "<EOH>", no line end at hand, or no "<EOR>"
     }
     std::size_t taken;
@@ -262,7 +334,8 @@ std::size_t AdifRecord::takeOneLineRecord(std::string_view bytes, char* out,
     } else {
         return 0;  // a lone CR or Ctrl-Z
     }
-    logLength = writeLogLineOf(std::string_view(begin, stop - begin), end, tags, true, out);
+    logLength =
+        writeLogLineOf(std::string_view(begin, stop - begin), end, tags.positions, true, out);
     return taken;
 }
 

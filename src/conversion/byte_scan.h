@@ -198,11 +198,12 @@ const char* forEachTagStart(const char* begin, const char* end, Visit&& visit) {
 
 // Calls visit(p), in order, for every "<" in [begin, end) that stands before the first LF, CR
 // or Ctrl-Z and is followed by EOR, EOH, QSO, BAN, MOD or CAL in either case, or only by EOR or
-// EOH once `onlyE` is set (visit may set it); some other "<" followed by one of E, Q, B, M, C
-// may be visited as well, so visit tells them apart. Returns where that line end is, or end
-// when there is none; returns nullptr as soon as visit returns false. For one line of an ADIF
-// file, whose end is found in the same pass: 32 or 64 bytes at a time, with a mask of the wanted
-// "<" and one of the line ends.
+// EOH once visit.onlyEnds() is true (visit may make it so); some other "<" followed by one of
+// E, Q, B, M, C may be visited as well, so visit tells them apart. Returns where that line end
+// is, or end when there is none; returns nullptr as soon as visit returns false. For one line of
+// an ADIF file, whose end is found in the same pass: 32 or 64 bytes at a time, with a mask of
+// the wanted "<" and one of the line ends. The scan works on a copy of `visit`, which it gives
+// back at the end, so that the visitor's state can stay in registers.
 namespace detail {
 #if defined(__GNUC__) || defined(__clang__)
 #define TARNWICK_ALWAYS_INLINE [[gnu::always_inline]] inline
@@ -236,12 +237,12 @@ inline bool isWantedLetter(char next, bool onlyE) {
 }
 
 template <typename Visit>
-const char* visitOpensByBytes(const char* p, const char* end, Visit& visit, const bool& onlyE) {
+const char* visitOpensByBytes(const char* p, const char* end, Visit& visit) {
     for (; p != end; ++p) {
         if (*p == '\n' || *p == '\r' || *p == 26) {
             return p;
         }
-        if (*p == '<' && p + 1 != end && isWantedLetter(p[1], onlyE) && !visit(p)) {
+        if (*p == '<' && p + 1 != end && isWantedLetter(p[1], visit.onlyEnds()) && !visit(p)) {
             return nullptr;
         }
     }
@@ -251,18 +252,18 @@ const char* visitOpensByBytes(const char* p, const char* end, Visit& visit, cons
 // The three letters after a wanted "<", in capitals, told apart by the low four bits of the
 // third, which differ for R, H, O, N, D and L: for each such value the third letter and the two
 // before it, or a byte that no capital equals (0x20) where no tag is wanted; four times over,
-// as a byte shuffle of 64 bytes takes them. Index 1: once only "<EOR" and "<EOH" matter.
+// as a byte shuffle of 64 bytes takes them.
 struct TagLetters {
     char third[64];
     char first[64];
     char second[64];
 };
-constexpr TagLetters tagLetters(bool onlyE) {
+constexpr TagLetters tagLetters() {
     TagLetters letters{};
     constexpr const char* kTags[] = {"EOR", "EOH", "QSO", "BAN", "MOD", "CAL"};
     for (int i = 0; i < 64; ++i) {
         letters.third[i] = letters.first[i] = letters.second[i] = 0x20;
-        for (int tag = 0; tag < (onlyE ? 2 : 6); ++tag) {
+        for (int tag = 0; tag < 6; ++tag) {
             if ((kTags[tag][2] & 0x0F) == (i & 0x0F)) {
                 letters.third[i] = kTags[tag][2];
                 letters.first[i] = kTags[tag][0];
@@ -272,107 +273,143 @@ constexpr TagLetters tagLetters(bool onlyE) {
     }
     return letters;
 }
-inline constexpr TagLetters kTagLetters[] = {tagLetters(false), tagLetters(true)};
+inline constexpr TagLetters kTagLetters = tagLetters();
 
 #ifdef TARNWICK_AVX2
 TARNWICK_ALWAYS_INLINE __attribute__((target("avx2"))) __m256i loadAvx2(const char* at) {
     return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
 }
 
-// The wanted "<" and the line ends of the 32 bytes at `block`; block[34] must be readable.
-// The letters after "<" are looked up by the third one (a byte shuffle), which makes three
-// letters cost no more than the comparison of the first with E, Q, B, M and C; the line ends are
-// first sought among all bytes up to 26, and told exactly only where there are such.
-TARNWICK_ALWAYS_INLINE __attribute__((target("avx2"))) void tagMasksAvx2(const char* block,
-                                                                         const TagLetters& letters,
-                                                                         std::uint32_t& opens,
-                                                                         std::uint32_t& stops) {
-    const __m256i toUpper = _mm256_set1_epi8(static_cast<char>(0xDF));
-    const __m256i v = loadAvx2(block);
-    const __m256i first = _mm256_and_si256(loadAvx2(block + 1), toUpper);
-    const __m256i second = _mm256_and_si256(loadAvx2(block + 2), toUpper);
-    const __m256i third = _mm256_and_si256(loadAvx2(block + 3), toUpper);
-    const __m256i wanted = _mm256_and_si256(
-        _mm256_and_si256(
-            _mm256_cmpeq_epi8(v, _mm256_set1_epi8('<')),
-            _mm256_cmpeq_epi8(_mm256_shuffle_epi8(loadAvx2(letters.third), third), third)),
-        _mm256_and_si256(
-            _mm256_cmpeq_epi8(_mm256_shuffle_epi8(loadAvx2(letters.first), third), first),
-            _mm256_cmpeq_epi8(_mm256_shuffle_epi8(loadAvx2(letters.second), third), second)));
-    opens = static_cast<std::uint32_t>(_mm256_movemask_epi8(wanted));
-    const __m256i low = _mm256_cmpeq_epi8(_mm256_min_epu8(v, _mm256_set1_epi8(26)), v);
-    stops = static_cast<std::uint32_t>(_mm256_movemask_epi8(low));
+// The constants of the masks below, made once for a line.
+struct TagConstantsAvx2 {
+    __m256i toUpper, open, lowest, lf, cr, ctrlZ, e, o, third, first, second;
+};
+TARNWICK_ALWAYS_INLINE __attribute__((target("avx2"))) TagConstantsAvx2 tagConstantsAvx2() {
+    const TagLetters& letters = kTagLetters;
+    return {_mm256_set1_epi8(static_cast<char>(0xDF)),
+            _mm256_set1_epi8('<'),
+            _mm256_set1_epi8(26),
+            _mm256_set1_epi8('\n'),
+            _mm256_set1_epi8('\r'),
+            _mm256_set1_epi8(26),
+            _mm256_set1_epi8('E'),
+            _mm256_set1_epi8('O'),
+            loadAvx2(letters.third),
+            loadAvx2(letters.first),
+            loadAvx2(letters.second)};
+}
+
+// The line ends among the 32 bytes `v`: first sought among all bytes up to 26, and told exactly
+// only where there are such.
+TARNWICK_ALWAYS_INLINE __attribute__((target("avx2"))) std::uint32_t stopMaskAvx2(
+    __m256i v, const TagConstantsAvx2& k) {
+    const __m256i low = _mm256_cmpeq_epi8(_mm256_min_epu8(v, k.lowest), v);
+    auto stops = static_cast<std::uint32_t>(_mm256_movemask_epi8(low));
     if (stops != 0) {
         const __m256i stop =
-            _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('\n')),
-                                            _mm256_cmpeq_epi8(v, _mm256_set1_epi8('\r'))),
-                            _mm256_cmpeq_epi8(v, _mm256_set1_epi8(26)));
+            _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(v, k.lf), _mm256_cmpeq_epi8(v, k.cr)),
+                            _mm256_cmpeq_epi8(v, k.ctrlZ));
         stops = static_cast<std::uint32_t>(_mm256_movemask_epi8(stop));
     }
+    return stops;
+}
+
+// The wanted "<" and the line ends of the 32 bytes at `block`; block[34] must be readable.
+// The letters after "<" are looked up by the third one (a byte shuffle), which makes three
+// letters cost no more than the comparison of the first with E, Q, B, M and C.
+TARNWICK_ALWAYS_INLINE __attribute__((target("avx2"))) void tagMasksAvx2(const char* block,
+                                                                         const TagConstantsAvx2& k,
+                                                                         std::uint32_t& opens,
+                                                                         std::uint32_t& stops) {
+    const __m256i v = loadAvx2(block);
+    const __m256i first = _mm256_and_si256(loadAvx2(block + 1), k.toUpper);
+    const __m256i second = _mm256_and_si256(loadAvx2(block + 2), k.toUpper);
+    const __m256i third = _mm256_and_si256(loadAvx2(block + 3), k.toUpper);
+    const __m256i wanted = _mm256_and_si256(
+        _mm256_and_si256(_mm256_cmpeq_epi8(v, k.open),
+                         _mm256_cmpeq_epi8(_mm256_shuffle_epi8(k.third, third), third)),
+        _mm256_and_si256(_mm256_cmpeq_epi8(_mm256_shuffle_epi8(k.first, third), first),
+                         _mm256_cmpeq_epi8(_mm256_shuffle_epi8(k.second, third), second)));
+    opens = static_cast<std::uint32_t>(_mm256_movemask_epi8(wanted));
+    stops = stopMaskAvx2(v, k);
 }
 
 // tagMasksAvx2 once only "<EOR" and "<EOH" matter: the "<" followed by "EO" in either case.
 TARNWICK_ALWAYS_INLINE __attribute__((target("avx2"))) void endMasksAvx2(const char* block,
+                                                                         const TagConstantsAvx2& k,
                                                                          std::uint32_t& opens,
                                                                          std::uint32_t& stops) {
-    const __m256i toUpper = _mm256_set1_epi8(static_cast<char>(0xDF));
     const __m256i v = loadAvx2(block);
     const __m256i wanted = _mm256_and_si256(
-        _mm256_cmpeq_epi8(v, _mm256_set1_epi8('<')),
-        _mm256_and_si256(_mm256_cmpeq_epi8(_mm256_and_si256(loadAvx2(block + 1), toUpper),
-                                           _mm256_set1_epi8('E')),
-                         _mm256_cmpeq_epi8(_mm256_and_si256(loadAvx2(block + 2), toUpper),
-                                           _mm256_set1_epi8('O'))));
+        _mm256_cmpeq_epi8(v, k.open),
+        _mm256_and_si256(_mm256_cmpeq_epi8(_mm256_and_si256(loadAvx2(block + 1), k.toUpper), k.e),
+                         _mm256_cmpeq_epi8(_mm256_and_si256(loadAvx2(block + 2), k.toUpper), k.o)));
     opens = static_cast<std::uint32_t>(_mm256_movemask_epi8(wanted));
-    const __m256i low = _mm256_cmpeq_epi8(_mm256_min_epu8(v, _mm256_set1_epi8(26)), v);
-    stops = static_cast<std::uint32_t>(_mm256_movemask_epi8(low));
-    if (stops != 0) {
-        const __m256i stop =
-            _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('\n')),
-                                            _mm256_cmpeq_epi8(v, _mm256_set1_epi8('\r'))),
-                            _mm256_cmpeq_epi8(v, _mm256_set1_epi8(26)));
-        stops = static_cast<std::uint32_t>(_mm256_movemask_epi8(stop));
+    stops = stopMaskAvx2(v, k);
+}
+
+// One round of sixty-four bytes, their masks joined (fewer branches for each line): the tags,
+// or only the record's end. True when the scan ends in it, at `result`.
+template <bool kOnlyEnds, typename Visit>
+TARNWICK_ALWAYS_INLINE __attribute__((target("avx2"))) bool roundAvx2(const char* p,
+                                                                      const TagConstantsAvx2& k,
+                                                                      Visit& visit,
+                                                                      const char*& result) {
+    std::uint32_t opensLow, stopsLow, opensHigh, stopsHigh;
+    if constexpr (kOnlyEnds) {
+        endMasksAvx2(p, k, opensLow, stopsLow);
+        endMasksAvx2(p + 32, k, opensHigh, stopsHigh);
+    } else {
+        tagMasksAvx2(p, k, opensLow, stopsLow);
+        tagMasksAvx2(p + 32, k, opensHigh, stopsHigh);
     }
+    const std::uint64_t opens = opensLow | std::uint64_t{opensHigh} << 32;
+    const std::uint64_t stops = stopsLow | std::uint64_t{stopsHigh} << 32;
+    bool stopped;
+    result = visitOpens(p, opens, stops, visit, stopped);
+    return stopped;
 }
 
 template <typename Visit>
 __attribute__((target("avx2"))) const char* visitOpensAvx2(const char* p, const char* end,
-                                                           Visit& visit, const bool& onlyE) {
-    // Sixty-four bytes a round, their masks joined: fewer branches for each line.
-    for (; end - p >= 64 + 3; p += 64) {
-        std::uint32_t opensLow, stopsLow, opensHigh, stopsHigh;
-        if (onlyE) {
-            endMasksAvx2(p, opensLow, stopsLow);
-            endMasksAvx2(p + 32, opensHigh, stopsHigh);
-        } else {
-            tagMasksAvx2(p, kTagLetters[0], opensLow, stopsLow);
-            tagMasksAvx2(p + 32, kTagLetters[0], opensHigh, stopsHigh);
+                                                           Visit& visitor) {
+    Visit visit = visitor;
+    const TagConstantsAvx2 k = tagConstantsAvx2();
+    const char* result = nullptr;
+    // The tags are sought until visit wants only the record's end, and then that alone.
+    for (; end - p >= 64 + 3 && !visit.onlyEnds(); p += 64) {
+        if (roundAvx2<false>(p, k, visit, result)) {
+            visitor = visit;
+            return result;
         }
-        const std::uint64_t opens = opensLow | std::uint64_t{opensHigh} << 32;
-        const std::uint64_t stops = stopsLow | std::uint64_t{stopsHigh} << 32;
-        bool stopped;
-        const char* const at = visitOpens(p, opens, stops, visit, stopped);
-        if (stopped) {
-            return at;
+    }
+    for (; end - p >= 64 + 3; p += 64) {
+        if (roundAvx2<true>(p, k, visit, result)) {
+            visitor = visit;
+            return result;
         }
     }
     for (; end - p >= 32 + 3; p += 32) {
         std::uint32_t opens, stops;
-        tagMasksAvx2(p, kTagLetters[onlyE], opens, stops);
+        tagMasksAvx2(p, k, opens, stops);
         bool stopped;
-        const char* const at = visitOpens(p, opens, stops, visit, stopped);
+        result = visitOpens(p, opens, stops, visit, stopped);
         if (stopped) {
-            return at;
+            visitor = visit;
+            return result;
         }
     }
-    return visitOpensByBytes(p, end, visit, onlyE);
+    result = visitOpensByBytes(p, end, visit);
+    visitor = visit;
+    return result;
 }
 #endif
 
 #ifdef TARNWICK_AVX512
 template <typename Visit>
 __attribute__((target("avx512bw"))) const char* visitOpensAvx512(const char* p, const char* end,
-                                                                 Visit& visit, const bool& onlyE) {
+                                                                 Visit& visitor) {
+    Visit visit = visitor;
     const __m512i open = _mm512_set1_epi8('<'), lf = _mm512_set1_epi8('\n'),
                   cr = _mm512_set1_epi8('\r'), ctrlZ = _mm512_set1_epi8(26),
                   toUpper = _mm512_set1_epi8(static_cast<char>(0xDF));
@@ -384,11 +421,11 @@ __attribute__((target("avx512bw"))) const char* visitOpensAvx512(const char* p, 
         const __m512i first = _mm512_and_si512(_mm512_loadu_si512(p + 1), toUpper);
         const __m512i second = _mm512_and_si512(_mm512_loadu_si512(p + 2), toUpper);
         __mmask64 wanted = _mm512_cmpeq_epi8_mask(v, open);
-        if (onlyE) {
+        if (visit.onlyEnds()) {
             wanted = _mm512_mask_cmpeq_epi8_mask(wanted, first, e);
             wanted = _mm512_mask_cmpeq_epi8_mask(wanted, second, o);
         } else {
-            const TagLetters& letters = kTagLetters[0];
+            const TagLetters& letters = kTagLetters;
             const __m512i third = _mm512_and_si512(_mm512_loadu_si512(p + 3), toUpper);
             wanted = _mm512_mask_cmpeq_epi8_mask(
                 wanted, _mm512_shuffle_epi8(_mm512_loadu_si512(letters.third), third), third);
@@ -402,10 +439,13 @@ __attribute__((target("avx512bw"))) const char* visitOpensAvx512(const char* p, 
         bool stopped;
         const char* const at = visitOpens(p, std::uint64_t{wanted}, stops, visit, stopped);
         if (stopped) {
+            visitor = visit;
             return at;
         }
     }
-    return visitOpensByBytes(p, end, visit, onlyE);
+    const char* const at = visitOpensByBytes(p, end, visit);
+    visitor = visit;
+    return at;
 }
 #endif
 #ifdef TARNWICK_AVX2
@@ -441,16 +481,15 @@ __attribute__((target("avx2"))) const char* plainLinesAvx2(const char* p, const 
 }  // namespace detail
 
 template <typename Visit>
-const char* forEachTagOpenBeforeLineEnd(const char* begin, const char* end, Visit&& visit,
-                                        const bool& onlyE) {
+const char* forEachTagOpenBeforeLineEnd(const char* begin, const char* end, Visit& visit) {
 #ifdef TARNWICK_AVX512
     if (kHasAvx512) {
-        return detail::visitOpensAvx512(begin, end, visit, onlyE);
+        return detail::visitOpensAvx512(begin, end, visit);
     }
 #endif
 #ifdef TARNWICK_AVX2
     if (kHasAvx2) {
-        return detail::visitOpensAvx2(begin, end, visit, onlyE);
+        return detail::visitOpensAvx2(begin, end, visit);
     }
 #endif
     const char* p = begin;
@@ -464,7 +503,7 @@ const char* forEachTagOpenBeforeLineEnd(const char* begin, const char* end, Visi
         const __m128i next =
             _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1)), toUpper);
         __m128i letter = _mm_cmpeq_epi8(next, e);
-        if (!onlyE) {
+        if (!visit.onlyEnds()) {
             letter = _mm_or_si128(
                 _mm_or_si128(letter, _mm_cmpeq_epi8(next, q)),
                 _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(next, b), _mm_cmpeq_epi8(next, m)),
@@ -482,7 +521,7 @@ const char* forEachTagOpenBeforeLineEnd(const char* begin, const char* end, Visi
         }
     }
 #endif
-    return detail::visitOpensByBytes(p, end, visit, onlyE);
+    return detail::visitOpensByBytes(p, end, visit);
 }
 
 // Calls visit(lineBegin, lineEnd), in order, for the plain lines at the start of [begin, end):

@@ -111,12 +111,7 @@ std::size_t writeModeCode(std::string_view modeValue, char* out) {
 
 std::size_t writeDatePart(std::string_view qsoDateValue, char* out) {
     if (qsoDateValue.size() >= 8) {
-        char date[8];
-        const std::uint64_t word = scan::capitalsOf(scan::load8(qsoDateValue.data()));
-        std::memcpy(date, &word, sizeof date);
-        const char part[kMaxDatePart] = {' ',     date[0], date[1], date[2], date[3], '-',
-                                         date[4], date[5], '-',     date[6], date[7], ' '};
-        std::memcpy(out, part, sizeof part);
+        writeFullDatePart(qsoDateValue.data(), out);
         return kMaxDatePart;
     }
     char* p = out;

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
+
+#include "conversion/byte_scan.h"
 
 namespace tarnwick {
 
@@ -26,6 +29,17 @@ std::size_t writeModeCode(std::string_view modeValue, char* out);
 // The date part (" YYYY-MM-DD ", 12 characters) from a QSO_DATE value, taken by position.
 inline constexpr std::size_t kMaxDatePart = 12;
 std::size_t writeDatePart(std::string_view qsoDateValue, char* out);
+// writeDatePart of a value of eight characters or more: `date` holds its first eight.
+inline void writeFullDatePart(const char* date, char* out) {
+    const std::uint64_t word = scan::capitalsOf(scan::load8(date));
+    // " YYYY-MM" and "-DD ", little endian.
+    const std::uint64_t head =
+        ' ' | (word & 0xFFFFFFFFu) << 8 | std::uint64_t{'-'} << 40 | (word >> 32 & 0xFFFFu) << 48;
+    const auto tail =
+        static_cast<std::uint32_t>('-' | (word >> 48) << 8 | std::uint32_t{' '} << 24);
+    std::memcpy(out, &head, sizeof head);
+    std::memcpy(out + sizeof head, &tail, sizeof tail);
+}
 // `text` in capitals, written into `out`; returns text.size().
 std::size_t writeCapitals(std::string_view text, char* out);
 
