@@ -254,8 +254,11 @@ std::size_t AdifRecord::writeLogLineOf(std::string_view text, const char* limit,
     const char* const end = text.data() + text.size();
     // Where the value begins: after the first ">" that follows the tag opening; nullptr when no
     // ">" follows (the value is then empty).
+    auto openingEnd = [&](Field field) {
+        return text.data() + tags[field] + kTagOpenings[field].size();
+    };
     auto valueOf = [&](Field field) -> const char* {
-        const char* p = text.data() + tags[field] + kTagOpenings[field].size();
+        const char* p = openingEnd(field);
         while (p != end && *p != '>') {
             ++p;
         }
@@ -291,12 +294,14 @@ std::size_t AdifRecord::writeLogLineOf(std::string_view text, const char* limit,
         }
     }
     if (tags[kBand] != kNotFound) {
-        p += bandCodes_.write(wordOf(kBand), limit, p);
+        p += bandCodes_.write(
+            openingEnd(kBand), end, limit, [&] { return wordOf(kBand); }, p);
         *p++ = ' ';
         *p++ = ' ';
     }
     if (tags[kMode] != kNotFound) {
-        p += modeCodes_.write(wordOf(kMode), limit, p);
+        p += modeCodes_.write(
+            openingEnd(kMode), end, limit, [&] { return wordOf(kMode); }, p);
         *p++ = ' ';
         *p++ = ' ';
         *p++ = '.';

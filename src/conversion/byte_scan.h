@@ -202,8 +202,7 @@ const char* forEachTagStart(const char* begin, const char* end, Visit&& visit) {
 // E, Q, B, M, C may be visited as well, so visit tells them apart. Returns where that line end
 // is, or end when there is none; returns nullptr as soon as visit returns false. For one line of
 // an ADIF file, whose end is found in the same pass: 32 or 64 bytes at a time, with a mask of
-// the wanted "<" and one of the line ends. The scan works on a copy of `visit`, which it gives
-// back at the end, so that the visitor's state can stay in registers.
+// the wanted "<" and one of the line ends.
 namespace detail {
 #if defined(__GNUC__) || defined(__clang__)
 #define TARNWICK_ALWAYS_INLINE [[gnu::always_inline]] inline
@@ -372,20 +371,17 @@ TARNWICK_ALWAYS_INLINE __attribute__((target("avx2"))) bool roundAvx2(const char
 
 template <typename Visit>
 __attribute__((target("avx2"))) const char* visitOpensAvx2(const char* p, const char* end,
-                                                           Visit& visitor) {
-    Visit visit = visitor;
+                                                           Visit& visit) {
     const TagConstantsAvx2 k = tagConstantsAvx2();
     const char* result = nullptr;
     // The tags are sought until visit wants only the record's end, and then that alone.
     for (; end - p >= 64 + 3 && !visit.onlyEnds(); p += 64) {
         if (roundAvx2<false>(p, k, visit, result)) {
-            visitor = visit;
             return result;
         }
     }
     for (; end - p >= 64 + 3; p += 64) {
         if (roundAvx2<true>(p, k, visit, result)) {
-            visitor = visit;
             return result;
         }
     }
@@ -395,21 +391,17 @@ __attribute__((target("avx2"))) const char* visitOpensAvx2(const char* p, const 
         bool stopped;
         result = visitOpens(p, opens, stops, visit, stopped);
         if (stopped) {
-            visitor = visit;
             return result;
         }
     }
-    result = visitOpensByBytes(p, end, visit);
-    visitor = visit;
-    return result;
+    return visitOpensByBytes(p, end, visit);
 }
 #endif
 
 #ifdef TARNWICK_AVX512
 template <typename Visit>
 __attribute__((target("avx512bw"))) const char* visitOpensAvx512(const char* p, const char* end,
-                                                                 Visit& visitor) {
-    Visit visit = visitor;
+                                                                 Visit& visit) {
     const __m512i open = _mm512_set1_epi8('<'), lf = _mm512_set1_epi8('\n'),
                   cr = _mm512_set1_epi8('\r'), ctrlZ = _mm512_set1_epi8(26),
                   toUpper = _mm512_set1_epi8(static_cast<char>(0xDF));
@@ -439,24 +431,30 @@ __attribute__((target("avx512bw"))) const char* visitOpensAvx512(const char* p, 
         bool stopped;
         const char* const at = visitOpens(p, std::uint64_t{wanted}, stops, visit, stopped);
         if (stopped) {
-            visitor = visit;
             return at;
         }
     }
-    const char* const at = visitOpensByBytes(p, end, visit);
-    visitor = visit;
-    return at;
+    return visitOpensByBytes(p, end, visit);
 }
 #endif
+// A plain line ends at `at`, an LF: visit gets it without its CR LF or LF; the next begins after.
+template <typename Visit>
+TARNWICK_ALWAYS_INLINE void plainLineFeed(const char* at, const char*& line, Visit& visit) {
+    visit(line, at != line && at[-1] == '\r' ? at - 1 : at);
+    line = at + 1;
+}
+
 #ifdef TARNWICK_AVX2
-// The 32-byte blocks of forEachPlainLine: calls lineFeed(at) for each LF before the first CR
-// that is not followed by LF and the first Ctrl-Z; returns where the blocks end, or nullptr
-// when such a byte was found.
-template <typename LineFeed>
+// The 32-byte blocks of forEachPlainLine, with `line` where the current line begins: visits each
+// line ended by an LF before the first CR that is not followed by LF and the first Ctrl-Z;
+// returns where the blocks end, or nullptr when such a byte was found. `visit` is a copy of the
+// caller's, so that what it holds can stay in registers.
+template <typename Visit>
 __attribute__((target("avx2"))) const char* plainLinesAvx2(const char* p, const char* end,
-                                                           LineFeed& lineFeed) {
+                                                           const char*& lineBegin, Visit visit) {
     const __m256i lf = _mm256_set1_epi8('\n'), cr = _mm256_set1_epi8('\r'),
                   ctrlZ = _mm256_set1_epi8(26);
+    const char* line = lineBegin;
     for (; end - p > 32; p += 32) {
         const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
         const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 1));
@@ -469,12 +467,14 @@ __attribute__((target("avx2"))) const char* plainLinesAvx2(const char* p, const 
             feeds &= (std::uint32_t{1} << std::countr_zero(stops)) - 1;
         }
         for (; feeds != 0; feeds &= feeds - 1) {
-            lineFeed(p + std::countr_zero(feeds));
+            plainLineFeed(p + std::countr_zero(feeds), line, visit);
         }
         if (stops != 0) {
+            lineBegin = line;
             return nullptr;
         }
     }
+    lineBegin = line;
     return p;
 }
 #endif
@@ -532,13 +532,9 @@ template <typename Visit>
 const char* forEachPlainLine(const char* begin, const char* end, Visit&& visit) {
     const char* line = begin;  // where the current line begins
     const char* p = begin;     // the bytes before p are scanned
-    auto lineFeed = [&](const char* at) {
-        visit(line, at != line && at[-1] == '\r' ? at - 1 : at);
-        line = at + 1;
-    };
 #ifdef TARNWICK_AVX2
     if (kHasAvx2) {
-        p = detail::plainLinesAvx2(begin, end, lineFeed);
+        p = detail::plainLinesAvx2(begin, end, line, visit);
         if (p == nullptr) {
             return line;
         }
@@ -546,7 +542,7 @@ const char* forEachPlainLine(const char* begin, const char* end, Visit&& visit) 
 #endif
     for (; p != end; ++p) {
         if (*p == '\n') {
-            lineFeed(p);
+            detail::plainLineFeed(p, line, visit);
         } else if (*p == 26 || (*p == '\r' && (p + 1 == end || p[1] != '\n'))) {
             return line;
         }

@@ -1,19 +1,20 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
-#include <utility>
 
 #include "conversion/byte_scan.h"
 
 namespace tarnwick {
 
-// The codes that a writer such as writeBandCode makes of short values, remembered by the
-// values' bytes: a log holds a few band and mode values a million times, and a remembered code
-// is copied rather than made again. Values of eight bytes or more are always written afresh.
+// The codes that a writer such as writeBandCode makes of the values of one tag, remembered by
+// the bytes that follow the tag's opening ("<BAND:") up to the first blank or "<": the length,
+// the ">" and the value. A log holds a few band and mode values a million times, and a
+// remembered code is copied rather than made again, without looking for the value at all.
 class CodeMemo {
   public:
     using Writer = std::size_t (*)(std::string_view value, char* out);
@@ -25,34 +26,46 @@ class CodeMemo {
         }
     }
 
-    // Writes the code of `value` into `out` as the writer does and returns its length; the bytes
-    // up to `limit` may be read.
-    std::size_t write(std::string_view value, const char* limit, char* out) {
-        const std::size_t size = value.size();
-        if (size >= 8 || limit - value.data() < 8) {
-            return writer_(value, out);
+    // Writes the code of the value of a tag into `out` as the writer does and returns its
+    // length. `opened` is where the tag's opening ends, in a text that ends at `end`, and
+    // valueOf() gives the value (from the first ">" on, up to the first blank or "<" after it,
+    // or the end); the bytes up to `limit` may be read.
+    template <typename ValueOf>
+    std::size_t write(const char* opened, const char* end, const char* limit, ValueOf&& valueOf,
+                      char* out) {
+        if (limit - opened < 8) {
+            return writer_(valueOf(), out);
         }
-        // The value's bytes and its length in one number (the length in the top byte).
-        const std::uint64_t bytes =
-            size == 0 ? 0 : scan::load8(value.data()) & (~std::uint64_t{0} >> (64 - 8 * size));
-        const std::uint64_t key = bytes | static_cast<std::uint64_t>(size) << 56;
-        // Two slots for each hash, the one used last first.
-        Slot* const pair = &slots_[2 * ((key * 0x9E3779B97F4A7C15u) >> (64 - kPairBits))];
-        if (pair[0].key != key) {
-            if (pair[1].key != key) {
-                pair[1].length = writer_(value, pair[1].code);
-                pair[1].key = key;
+        const std::uint64_t word = scan::load8(opened);
+        const std::uint64_t hits = scan::bytesEqual(word, ' ') | scan::bytesEqual(word, '<');
+        if (hits == 0) {
+            return writer_(valueOf(), out);
+        }
+        // The bytes before the first blank or "<", and their number in the top byte.
+        const int size = std::countr_zero(hits) / 8;
+        const std::uint64_t key = (size == 0 ? 0 : word & (~std::uint64_t{0} >> (64 - 8 * size))) |
+                                  static_cast<std::uint64_t>(size) << 56;
+        Slot& slot = slots_[(key * 0x9E3779B97F4A7C15u) >> (64 - kSlotBits)];
+        if (slot.key != key) {
+            // Those bytes make the value's code only when they hold the value whole: when it
+            // ends at that blank or "<", before the end of the text. No line end is among them
+            // then, so in any other text the same bytes hold the same value.
+            const std::string_view value = valueOf();
+            const std::size_t length = writer_(value, out);
+            if (value.data() + value.size() == opened + size && opened + size < end) {
+                slot.key = key;
+                std::memcpy(slot.code, out, kMaxCode);
+                slot.length = length;
             }
-            std::swap(pair[0], pair[1]);
+            return length;
         }
-        const Slot& slot = pair[0];
         std::memcpy(out, slot.code, kMaxCode);
         return slot.length;
     }
 
   private:
-    static constexpr int kPairBits = 7;
-    static constexpr std::uint64_t kNoKey = ~std::uint64_t{0};  // no length is 255
+    static constexpr int kSlotBits = 9;
+    static constexpr std::uint64_t kNoKey = ~std::uint64_t{0};  // no size is 255
     struct Slot {
         std::uint64_t key;
         char code[kMaxCode];
@@ -60,7 +73,7 @@ class CodeMemo {
     };
 
     Writer writer_;
-    std::array<Slot, std::size_t{2} << kPairBits> slots_;
+    std::array<Slot, std::size_t{1} << kSlotBits> slots_;
 };
 
 }  // namespace tarnwick

@@ -69,7 +69,7 @@ void readLogFile(LineReader& log, LogContent& content) {
         // Each line is followed by the test for the end of the file, as below: a Ctrl-Z at the
         // start of the next line ends the file (it ends the plain lines too).
         const char* const stop =
-            scan::forEachPlainLine(begin, end, [&](const char* line, const char* lineEnd) {
+            scan::forEachPlainLine(begin, end, [take, end](const char* line, const char* lineEnd) {
                 take(std::string_view(line, static_cast<std::size_t>(lineEnd - line)),
                      static_cast<std::size_t>(end - line));
             });
