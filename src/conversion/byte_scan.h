@@ -444,6 +444,36 @@ TARNWICK_ALWAYS_INLINE void plainLineFeed(const char* at, const char*& line, Vis
     line = at + 1;
 }
 
+#ifdef TARNWICK_SSE2
+// The 16-byte blocks of forEachPlainLine without AVX2, as plainLinesAvx2 below.
+template <typename Visit>
+const char* plainLinesSse2(const char* p, const char* end, const char*& lineBegin, Visit visit) {
+    const __m128i lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r'), ctrlZ = _mm_set1_epi8(26);
+    const char* line = lineBegin;
+    for (; end - p > static_cast<std::ptrdiff_t>(kBlock); p += kBlock) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
+        const __m128i irregular =
+            _mm_or_si128(_mm_andnot_si128(_mm_cmpeq_epi8(next, lf), _mm_cmpeq_epi8(v, cr)),
+                         _mm_cmpeq_epi8(v, ctrlZ));
+        auto feeds = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf)));
+        const auto stops = static_cast<std::uint32_t>(_mm_movemask_epi8(irregular));
+        if (stops != 0) {
+            feeds &= (std::uint32_t{1} << std::countr_zero(stops)) - 1;
+        }
+        for (; feeds != 0; feeds &= feeds - 1) {
+            plainLineFeed(p + std::countr_zero(feeds), line, visit);
+        }
+        if (stops != 0) {
+            lineBegin = line;
+            return nullptr;
+        }
+    }
+    lineBegin = line;
+    return p;
+}
+#endif
+
 #ifdef TARNWICK_AVX2
 // The 32-byte blocks of forEachPlainLine, with `line` where the current line begins: visits each
 // line ended by an LF before the first CR that is not followed by LF and the first Ctrl-Z;
@@ -535,11 +565,16 @@ const char* forEachPlainLine(const char* begin, const char* end, Visit&& visit) 
 #ifdef TARNWICK_AVX2
     if (kHasAvx2) {
         p = detail::plainLinesAvx2(begin, end, line, visit);
-        if (p == nullptr) {
-            return line;
-        }
-    }
+    } else
 #endif
+    {
+#ifdef TARNWICK_SSE2
+        p = detail::plainLinesSse2(begin, end, line, visit);
+#endif
+    }
+    if (p == nullptr) {
+        return line;
+    }
     for (; p != end; ++p) {
         if (*p == '\n') {
             detail::plainLineFeed(p, line, visit);
