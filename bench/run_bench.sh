@@ -10,7 +10,9 @@
 #   bash bench/run_bench.sh [QSO_COUNT]
 #
 # The record scan is the widest the processor has (AVX-512, AVX2 or plain); TARNWICK_SCAN=avx2
-# or TARNWICK_SCAN=plain in the environment makes the narrower ones run.
+# or TARNWICK_SCAN=plain in the environment makes the narrower ones run. BENCH_BASELINE=FILE (a
+# tarnwick-cli built from other sources) adds its `log` and `split --adif` to the same rounds,
+# for a comparison under the same load.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 count="${1:-1000000}"
@@ -63,6 +65,10 @@ measure() {
         "tarnwick-cli log (1/10 of the records)")
     local commands=("wc -l log.adi" "$cli log log.adi" "$cli split LOG.LOG --adif log.adi"
         "$cli log small.adi")
+    if [ -n "${BENCH_BASELINE:-}" ]; then
+        names+=("baseline log" "baseline split --adif")
+        commands+=("$BENCH_BASELINE log log.adi" "$BENCH_BASELINE split LOG.LOG --adif log.adi")
+    fi
     local -a times
     local i start end
     for _ in $(seq "$rounds"); do
