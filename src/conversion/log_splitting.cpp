@@ -1,6 +1,7 @@
 #include "conversion/log_splitting.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -22,20 +23,47 @@ namespace tarnwick {
 namespace {
 constexpr std::size_t kSelectorColumn = 22;  // column 23, counted from 0
 
+// The index in kInitials of each byte, -1 for a byte that is not an initial.
+constexpr std::array<signed char, 256> initialIndices() {
+    std::array<signed char, 256> indices{};
+    for (signed char& index : indices) {
+        index = -1;
+    }
+    for (std::size_t i = 0; i < kInitials.size(); ++i) {
+        indices[static_cast<unsigned char>(kInitials[i])] = static_cast<signed char>(i);
+    }
+    return indices;
+}
+constexpr std::array<signed char, 256> kInitialIndices = initialIndices();
+
+// Whether a "." stands in the columns before the selector's.
+TARNWICK_ALWAYS_INLINE bool dotBeforeSelector(const char* line) {
+#ifdef TARNWICK_SSE2
+    const __m128i dot = _mm_set1_epi8('.');
+    const __m128i head =
+        _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(line)), dot);
+    const __m128i rest = _mm_cmpeq_epi8(
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + kSelectorColumn - 16)), dot);
+    return _mm_movemask_epi8(_mm_or_si128(head, rest)) != 0;
+#else
+    return (scan::bytesEqual(scan::load8(line), '.') |
+            scan::bytesEqual(scan::load8(line + 8), '.') |
+            scan::bytesEqual(scan::load8(line + kSelectorColumn - 8), '.')) != 0;
+#endif
+}
+
 // selectedInitial, for the loop over the LOG lines.
 TARNWICK_ALWAYS_INLINE int initialOf(std::string_view logLine) {
     if (logLine.size() <= kSelectorColumn + 1 || logLine[kSelectorColumn] != '.') {
         return -1;
     }
     const char c = logLine[kSelectorColumn + 1];
-    const int initial = c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'Z' ? c - 'A' + 10 : -1;
+    const int initial = kInitialIndices[static_cast<unsigned char>(c)];
     // An earlier occurrence of the same selector makes the line unselected: a "." in columns 1
     // to 22 (seldom any: only a band code holds one) followed by the initial.
     const char* const line = logLine.data();
-    const std::uint64_t dots = scan::bytesEqual(scan::load8(line), '.') |
-                               scan::bytesEqual(scan::load8(line + 8), '.') |
-                               scan::bytesEqual(scan::load8(line + kSelectorColumn - 8), '.');
-    if (initial >= 0 && dots != 0) {
+    const bool dots = dotBeforeSelector(line);
+    if (initial >= 0 && dots) {
         for (std::size_t i = 0; i < kSelectorColumn; ++i) {
             if (line[i] == '.' && line[i + 1] == c) {
                 return -1;
