@@ -253,10 +253,8 @@ TEST_F(PublishWatch, ServerStoppedDuringAStore) {
     const std::string failed = lineNumber(2);
     EXPECT_NE(failed.find(" Błąd wysyłki: "), std::string::npos) << failed;
     EXPECT_NE(failed.find("; ponowna próba o "), std::string::npos) << failed;
-    const bool renamed = lines()[0].find("nie zmienia nazw") == std::string::npos;
-    if (renamed) {  // stored under the temporary name: the real one is still whole
-        EXPECT_EQ(readBytes(root() / "logs" / "Q.TXT"), oldFile);
-    }
+    // Stored under the temporary name: the real one is still whole.
+    EXPECT_EQ(readBytes(root() / "logs" / "Q.TXT"), oldFile);
 
     std::this_thread::sleep_for(500ms);  // a retry or two against no server
     startServer();
@@ -339,7 +337,7 @@ TEST_F(PublishWatch, ChangedOnlyAfterAFullUploadStoresNothing) {
     // Only prefiksy.txt and stan.json, which the full upload did not store.
     EXPECT_EQ(readBytes(root() / "logs" / "stan.json"), readBytes(local() / "stan.json"));
     const std::size_t before = stores();
-    EXPECT_LE(before, 39u);  // 38 when the server renames, else one more
+    EXPECT_EQ(before, 38u);
     const test::ProcessResult nothing =
         test::runCli({"upload", "--host", "127.0.0.1", "--remote-dir", "/logs", "--local-dir",
                       (local() / "").string(), "--user", "ham", "--port", std::to_string(port_),

@@ -349,9 +349,10 @@ TEST_F(SecureUpload, ChangedOnlyAfterAFullUpload) {
         std::ofstream(local() / "K.TXT", std::ios::binary) << "K.TXT changed";
         const test::ProcessResult one = test::runCli(args);
         ASSERT_EQ(one.exitCode, 0) << one.out << one.err;
-        EXPECT_GE(stores(one.out), 1u) << one.out;  // twice where the server refuses the rename
-        EXPECT_LE(stores(one.out), 2u) << one.out;
+        EXPECT_EQ(stores(one.out), 1u) << one.out;
+        EXPECT_EQ(one.out.find(kRenameRefusedEvent), std::string::npos) << one.out;
         EXPECT_EQ(fileBytes(account_->home() / dirName / "K.TXT"), "K.TXT changed");
+        EXPECT_FALSE(fs::exists(account_->home() / dirName / kUploadTempName));
         std::ofstream(local() / "K.TXT", std::ios::binary) << contentOf("K.TXT");
     }
 }

@@ -18,6 +18,8 @@ Faults (--fault, repeatable):
   exit-stor:NAME         end the server's process during the data transfer of STOR NAME
   slow-stor:NAME         hold the data transfer of STOR NAME for a second after its first bytes
   refuse-rename          answer every RNFR with 502, as a server without the command does
+  keep-existing          answer RNTO to a file that exists with 553, as servers whose rename
+                         cannot replace do
 """
 
 import argparse
@@ -126,6 +128,13 @@ class FaultyHandler(FTPHandler):
             self.respond("502 Command RNFR not implemented.")
             return
         return super().ftp_RNFR(path)
+
+    def ftp_RNTO(self, path):
+        if "keep-existing" in self.faults and os.path.exists(path):
+            self.respond("553 %s exists." % os.path.basename(path))
+            self._rnfr = None
+            return
+        return super().ftp_RNTO(path)
 
     def on_file_received(self, file):
         if os.path.basename(file) in self.faults.get("drop-after-stor", ()):
