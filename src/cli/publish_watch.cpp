@@ -7,6 +7,7 @@
 
 #include "base/file_io.h"
 #include "base/file_watch.h"
+#include "cli/messages.h"
 #include "cli/stop_signals.h"
 #include "conversion/adif_tail.h"
 #include "conversion/log_formats.h"
@@ -48,31 +49,31 @@ std::string publishedLine(const PublishReport& report) {
         if (name.size() == 5 && name.substr(1) == ".TXT") {
             ++txtFiles;
         } else {
-            others += (others.empty() ? " + " : ", ") + name;
+            others += (others.empty() ? kPublishedMore : kPublishedNext) + name;
         }
     }
-    std::string line = uploadTimeStamp() + " Opublikowano: " + std::to_string(report.qsos) +
-                       " QSO, wysłane pliki: " + std::to_string(txtFiles) + " z " +
-                       std::to_string(kInitials.size()) + others + ", " + seconds(report.duration);
+    std::string line = uploadTimeStamp() + kPublished + std::to_string(report.qsos) +
+                       kPublishedFiles + std::to_string(txtFiles) + kPublishedOf +
+                       std::to_string(kInitials.size()) + others + kPublishedNext +
+                       seconds(report.duration);
     if (report.renameRefused) {
-        line += " (serwer nie zmienia nazw plików: wysłane wprost pod właściwymi nazwami)";
+        line += kPublishedWithoutRename;
     }
     return line;
 }
 
 std::string failureLine(const PublishReport& report, Clock::time_point retryAt) {
     using Outcome = PublishReport::Outcome;
-    const char* what = report.outcome == Outcome::AdifMissing    ? "Brak pliku ADIF"
-                       : report.outcome == Outcome::LocalFailure ? "Błąd tworzenia plików"
-                                                                 : "Błąd wysyłki";
-    std::string line = uploadTimeStamp() + " " + what + ": " + report.error;
+    const char* what = report.outcome == Outcome::AdifMissing    ? kFailedAdifMissing
+                       : report.outcome == Outcome::LocalFailure ? kFailedLocalFiles
+                                                                 : kFailedUpload;
+    std::string line = uploadTimeStamp() + what + ": " + report.error;
     if (!report.storedNames.empty()) {
-        line += " (wysłane przedtem: " + std::to_string(report.storedNames.size()) + ")";
+        line += kFailedStoredBefore + std::to_string(report.storedNames.size()) + ")";
     }
-    line +=
-        "; ponowna próba o " + timeOfDay(retryAt) + " (za " + seconds(retryAt - Clock::now()) + ")";
+    line += kRetryAt + timeOfDay(retryAt) + kRetryIn + seconds(retryAt - Clock::now()) + ")";
     if (report.outcome != Outcome::UploadFailed) {
-        line += " lub po zmianie pliku";
+        line += kRetryOrChange;
     }
     return line;
 }
@@ -110,14 +111,15 @@ int runPublishWatch(StationPublishSettings settings, WatchTiming timing, Output&
         for (const std::string& line : report.uploadLog) {
             output.out << line << "\n";
         }
-        output.out << uploadTimeStamp() << " Koniec obserwacji: serwer odrzucił "
-                   << (report.outcome == PublishReport::Outcome::LoginRefused ? "logowanie"
-                                                                              : "połączenie")
+        output.out << uploadTimeStamp() << kWatchEnded << kWatchRefused
+                   << (report.outcome == PublishReport::Outcome::LoginRefused
+                           ? kWatchRefusedLogin
+                           : kWatchRefusedConnection)
                    << std::endl;
         output.err << report.error << "\n";
         return kExitError;
     }
-    output.out << uploadTimeStamp() << " Koniec obserwacji" << std::endl;
+    output.out << uploadTimeStamp() << kWatchEnded << std::endl;
     return kExitOk;
 }
 

@@ -112,16 +112,9 @@ class FtpClient {
     // Renames `from` to `to` in the directory changed to, replacing a file `to` (FTP: RNFR and
     // RNTO; SFTP: a rename that replaces, else remove and rename). RenameRefused when the server
     // refused it and the connection stays usable; any other failure as put's.
-    virtual void rename(const std::string& from, const std::string& to) {
-        (void)from;
-        (void)to;
-        throw RenameRefused("Rename is not available in this client");
-    }
+    virtual void rename(const std::string& from, const std::string& to) = 0;
     // Removes a file of the directory changed to; failures as rename's.
-    virtual void remove(const std::string& name) {
-        (void)name;
-        throw RenameRefused("Remove is not available in this client");
-    }
+    virtual void remove(const std::string& name) = 0;
     // QUIT and close when connected (raising `disconnected`); nothing when never connected.
     virtual void disconnect() = 0;
 };

@@ -8,6 +8,7 @@
 
 #include "base/atomic_file.h"
 #include "base/file_io.h"
+#include "base/messages.h"
 
 namespace tarnwick {
 
@@ -154,7 +155,7 @@ void StoredFilesRecord::save() const {
         }
     }
     if (!replaceFileContents(file_, text)) {
-        throw std::runtime_error("Nie można zapisać pliku " + utf8FromPath(file_));
+        throw std::runtime_error(kCannotWriteFile + utf8FromPath(file_));
     }
 }
 

@@ -134,7 +134,7 @@ void Upload::log(const std::string& eventText) {
 
 void Upload::checkStop() const {
     if (stop_ && stop_()) {
-        throw UploadStopped("Wysyłka przerwana");
+        throw UploadStopped(kUploadStoppedText);
     }
 }
 

@@ -36,11 +36,6 @@ struct UploadRequest {
 // of the names the upload publishes.
 inline constexpr const char* kUploadTempName = "tarnwick-upload.tmp";
 
-// The line of the upload log (after its time stamp) when the server refused the rename and the
-// files are stored under their real names instead.
-inline constexpr const char* kRenameRefusedEvent =
-    " Serwer nie zmienia nazw plików: wysyłam pod właściwymi nazwami..";
-
 // What the last upload did, for a caller that reports it in a line of its own.
 struct UploadReport {
     int files = 0;                         // the files it was to publish: 36 and the extra ones

@@ -7,6 +7,7 @@
 #include "base/atomic_file.h"
 #include "base/cp1250.h"
 #include "base/file_io.h"
+#include "base/messages.h"
 #include "base/utf8.h"
 #include "conversion/line_reader.h"
 #include "conversion/log_formats.h"
@@ -153,7 +154,7 @@ LogStatus writeStatusFile(const std::filesystem::path& dir, const std::filesyste
     LogStatus status = logStatusOfFile(logFile);
     const std::filesystem::path path = dir / kStatusFileName;
     if (!replaceFileContents(path, statusJson(status, std::time(nullptr), kVersion))) {
-        throw std::runtime_error("Nie można zapisać pliku " + utf8FromPath(path));
+        throw std::runtime_error(kCannotWriteFile + utf8FromPath(path));
     }
     return status;
 }

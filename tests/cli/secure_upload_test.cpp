@@ -15,6 +15,7 @@
 #include "config/config_dir.h"
 #include "config/trusted_servers.h"
 #include "conversion/log_formats.h"
+#include "publish/messages.h"
 #include "publish/upload.h"
 #include "publish/user_files.h"
 #include "tests/cli/run_cli.h"

@@ -13,6 +13,7 @@
 #include "base/sha256.h"
 #include "conversion/log_formats.h"
 #include "publish/stored_files_record.h"
+#include "publish/messages.h"
 #include "publish/upload.h"
 #include "tests/publish/folder_ftp_client.h"
 #include "tests/publish/recording_view.h"
