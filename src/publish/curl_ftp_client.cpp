@@ -238,6 +238,9 @@ std::optional<TrustQuestion> CurlFtpClient::connectOnce() {
     if (const auto seen = identity_->untrusted(code)) {
         return judgeIdentity(*seen, text);
     }
+    if (code == CURLE_LOGIN_DENIED) {
+        throw LoginRefused(text);
+    }
     throw std::runtime_error(text);
 }
 

@@ -61,6 +61,13 @@ class ConnectionRefused : public std::runtime_error {
     Refusal refusal_;
 };
 
+// The server refused the login (the user name, the password or the key): trying again with the
+// same login would not help, and might lock the account.
+class LoginRefused : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
 // The server refused to rename a file (it lacks the command, or its reply refused it); the
 // connection is still open.
 class RenameRefused : public std::runtime_error {
@@ -101,7 +108,8 @@ class FtpClient {
 
     // Opens the control connection, reads the greeting, logs in, sets image type. A failure
     // after the connection was open closes it first (raising `disconnected`), then throws;
-    // ConnectionRefused when the server's identity or its lack of encryption refused it.
+    // ConnectionRefused when the server's identity or its lack of encryption refused it;
+    // LoginRefused when the server refused the login.
     virtual void connect() = 0;
     virtual bool connected() const = 0;
     // CWD; succeeds on 200 or 250, else throws with the server's reply text.

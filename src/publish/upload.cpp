@@ -104,13 +104,6 @@ std::string uploadTimeStamp() {
 
 #endif
 
-bool isLoginRefusal(const std::string& error) {
-    // FTP's "530 ..." (not logged in); libcurl's texts of an SSH login that was denied.
-    return error.rfind("530", 0) == 0 || error.find("uthentication fail") != std::string::npos ||
-           error.find("Login denied") != std::string::npos ||
-           error.find("Access denied") != std::string::npos;
-}
-
 bool requiredFieldsFilled(const UploadRequest& request, bool keyLogin) {
     return (keyLogin || !request.password.empty()) && !request.user.empty() &&
            !request.host.empty() && !request.remoteDir.empty() && !request.localDir.empty();
@@ -147,7 +140,6 @@ void Upload::ftpWorkEnd() {
 }
 
 void Upload::ftpDisconnected() {
-    serverAnswered_ = true;
     log(kLogSendingEnded);
     log(kLogDisconnected);
 }
@@ -317,7 +309,6 @@ UploadOutcome Upload::run(const UploadRequest& request) {
     client_.setPassive(request.mode == "1");
 
     connectionError_.clear();
-    serverAnswered_ = false;
     try {
         client_.connect();
     } catch (const ConnectionRefused& e) {
@@ -325,9 +316,12 @@ UploadOutcome Upload::run(const UploadRequest& request) {
         report_.connectionRefused = true;
         log(" " + connectionError_);
         log(kLogNoConnection);
+    } catch (const LoginRefused& e) {
+        connectionError_ = e.what();
+        report_.loginRefused = true;
+        log(kLogNoConnection);
     } catch (const std::exception& e) {
         connectionError_ = e.what();
-        report_.loginRefused = serverAnswered_ && isLoginRefusal(connectionError_);
         log(kLogNoConnection);
     }
 

@@ -63,10 +63,6 @@ class UploadView {
 // An SFTP login with a key (`keyLogin`) needs no password.
 bool requiredFieldsFilled(const UploadRequest& request, bool keyLogin = false);
 
-// Whether a connect's error text, from a server that answered, is its refusal of the login (as
-// opposed to a failure that may pass, such as a greeting that turns the client away for now).
-bool isLoginRefusal(const std::string& error);
-
 // Whether the request's host value names SFTP and the security has a key for its login.
 bool isKeyLogin(const UploadRequest& request, const ClientSecurity& security);
 
@@ -137,7 +133,6 @@ class Upload {
     UploadReport report_;
     std::function<bool()> stop_;
     bool renameWorks_ = true;      // until the server refuses a rename
-    bool serverAnswered_ = false;  // the connect opened a connection before it failed
 };
 
 }  // namespace tarnwick

@@ -37,7 +37,7 @@ class FolderFtpClient : public FtpClient {
         }
         if (fault_ == "refuse-login") {
             events_.disconnected();
-            throw std::runtime_error("530 Login refused.");
+            throw LoginRefused("530 Login refused.");
         }
         connected_ = true;
     }
