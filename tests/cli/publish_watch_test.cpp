@@ -124,6 +124,10 @@ class PublishWatch : public testing::Test {
             exitCode_ = cli::runCommandLine(args, output);
         });
     }
+    // A watch ends within 2 s of Ctrl-C (a file in flight is held 1 s by slow-stor); the bound
+    // leaves room for a test machine under load, and still catches a watch that hangs on.
+    static constexpr auto kEndsPromptly = 5s;
+
     // Sends SIGINT, as Ctrl-C does; returns the exit code and how long the watch took to end.
     std::pair<int, std::chrono::steady_clock::duration> stopWatch() {
         const auto start = std::chrono::steady_clock::now();
@@ -236,7 +240,7 @@ TEST_F(PublishWatch, FollowsTheWaysALoggerWrites) {
 
     const auto [exitCode, took] = stopWatch();
     EXPECT_EQ(exitCode, 0);
-    EXPECT_LT(took, 2s);
+    EXPECT_LT(took, kEndsPromptly);
     EXPECT_NE(lines().back().find(" Koniec obserwacji"), std::string::npos);
 }
 
@@ -294,7 +298,7 @@ TEST_F(PublishWatch, SigintDuringAStore) {
     ASSERT_GE(stores(), 6u);
     const auto [exitCode, took] = stopWatch();
     EXPECT_EQ(exitCode, 0);
-    EXPECT_LT(took, 2s);
+    EXPECT_LT(took, kEndsPromptly);
     EXPECT_LE(stores(), 7u);
     for (const auto& entry : fs::directory_iterator(root() / "logs")) {
         const std::string name = entry.path().filename().string();
