@@ -18,7 +18,7 @@ class Sha256 {
     Digest finish();  // the digest; the object starts over afterwards
 
   private:
-    void compress(const std::uint8_t* block);
+    void compress(const std::uint8_t* blocks, std::size_t count);
 
     std::array<std::uint32_t, 8> state_;
     std::array<std::uint8_t, 64> block_{};
