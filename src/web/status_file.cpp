@@ -1,7 +1,7 @@
 #include "web/status_file.h"
 
 #include <cstdio>
-#include <deque>
+#include <array>
 #include <stdexcept>
 
 #include "base/atomic_file.h"
@@ -64,27 +64,29 @@ class StatusCollector {
         if (!date.empty() && date > status_.newest) {
             status_.newest = date;
         }
-        if (selectedInitial(logLine) < 0) {
-            return;
-        }
-        char txt[kMaxTxtLine];
-        const std::string_view line(txt, writeTxtLine(logLine, txt));
-        recent_.push_back({std::string(part(line, kDateAt, kDateLength)),
-                           std::string(part(line, kBandAt, kBandLength)),
-                           std::string(part(line, kModeAt, kModeLength)),
-                           std::string(part(line, kCallAt, std::string_view::npos))});
-        if (recent_.size() > kRecentQsos) {
-            recent_.pop_front();
+        if (selectedInitial(logLine) >= 0) {
+            // Kept as they stand (a slot's text reused): a TXT line is made for the last ones
+            // only.
+            lastLines_[taken_++ % kRecentQsos].assign(logLine);
         }
     }
     LogStatus finish() {
-        status_.recent.assign(recent_.begin(), recent_.end());
+        for (std::size_t i = taken_ > kRecentQsos ? taken_ - kRecentQsos : 0; i < taken_; ++i) {
+            const std::string& logLine = lastLines_[i % kRecentQsos];
+            char txt[kMaxTxtLine];
+            const std::string_view line(txt, writeTxtLine(logLine, txt));
+            status_.recent.push_back({std::string(part(line, kDateAt, kDateLength)),
+                                      std::string(part(line, kBandAt, kBandLength)),
+                                      std::string(part(line, kModeAt, kModeLength)),
+                                      std::string(part(line, kCallAt, std::string_view::npos))});
+        }
         return std::move(status_);
     }
 
   private:
     LogStatus status_;
-    std::deque<StatusQso> recent_;
+    std::array<std::string, kRecentQsos> lastLines_;
+    std::size_t taken_ = 0;
 };
 
 LogStatus statusFrom(LineReader& reader) {
