@@ -25,6 +25,22 @@ FileHandle openFile(const std::filesystem::path& path, const char* mode) {
     return file;
 }
 
+std::string readWholeFile(const std::filesystem::path& path) {
+    const FileHandle file = openFile(path, "rb");
+    std::string bytes;
+    char buffer[1 << 14];
+    for (;;) {
+        const std::size_t got = std::fread(buffer, 1, sizeof buffer, file.get());
+        bytes.append(buffer, got);
+        if (got < sizeof buffer) {
+            if (std::ferror(file.get())) {
+                throwFileError(utf8FromPath(path), errno != 0 ? errno : EIO);
+            }
+            return bytes;
+        }
+    }
+}
+
 bool isExistingFile(const std::filesystem::path& path) {
     std::error_code error;
     const std::filesystem::file_status status = std::filesystem::status(path, error);

@@ -32,6 +32,9 @@ using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
 // refused with "Is a directory".
 FileHandle openFile(const std::filesystem::path& path, const char* mode);
 
+// The whole of a file's bytes; throws a file error naming the file when it cannot be read.
+std::string readWholeFile(const std::filesystem::path& path);
+
 // True when something that is not a folder stands at `path`.
 bool isExistingFile(const std::filesystem::path& path);
 

@@ -8,5 +8,7 @@ namespace tarnwick {
 //  kFileError path kFileErrorReason the system's reason
 inline constexpr const char* kFileError = "Błąd pliku \"";
 inline constexpr const char* kFileErrorReason = "\": ";
+// A file written whole that could not be put in place: kCannotWriteFile path
+inline constexpr const char* kCannotWriteFile = "Nie można zapisać pliku ";
 
 }  // namespace tarnwick

@@ -2,13 +2,17 @@
 // the slot's ADIF file, splitting into the slot's local directory, upload of that directory to
 // the slot's host and remote directory.
 
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <ostream>
 #include <string>
 
+#include "base/file_io.h"
 #include "cli/command.h"
 #include "cli/messages.h"
+#include "cli/publish_watch.h"
 #include "cli/terminal_progress.h"
 #include "cli/terminal_upload.h"
 #include "cli/upload_options.h"
@@ -16,6 +20,8 @@
 #include "config/configuration.h"
 #include "conversion/log_creation.h"
 #include "conversion/log_splitting.h"
+#include "publish/stored_files_record.h"
+#include "web/published_files.h"
 
 namespace tarnwick::cli {
 
@@ -38,6 +44,34 @@ std::string withSeparator(std::string dir) {
     return dir;
 }
 
+// Seconds as a decimal fraction ("2", "0.25"), from 0 to an hour.
+std::optional<std::chrono::milliseconds> parseSeconds(const std::string& text) {
+    char* end = nullptr;
+    const double value = std::strtod(text.c_str(), &end);
+    if (text.empty() || end != text.c_str() + text.size() || !(value >= 0 && value <= 3600)) {
+        return std::nullopt;
+    }
+    return std::chrono::milliseconds(static_cast<long long>(value * 1000 + 0.5));
+}
+
+WatchTiming watchTiming(const Arguments& args) {
+    WatchTiming timing;
+    if (const std::string* settle = args.find("--settle")) {
+        const auto value = parseSeconds(*settle);
+        if (!value) {
+            throw UsageError("--settle needs a number of seconds from 0 to 3600");
+        }
+        timing.settle = *value;
+    }
+    if (const char* retry = std::getenv(kRetryPauseVariable)) {
+        if (const auto value = parseSeconds(retry); value && value->count() > 0) {
+            timing.firstRetry = *value;
+            timing.longestRetry = *value * 60;
+        }
+    }
+    return timing;
+}
+
 int runPublish(const Arguments& args, Output& output) {
     UploadRequest request = loginRequest(args);
     ClientSecurity security = clientSecurity(args);
@@ -45,6 +79,11 @@ int runPublish(const Arguments& args, Output& output) {
     if (!slot) {
         throw UsageError("--slot needs a station slot from 1 to " + std::to_string(kSlotCount));
     }
+    const bool watch = args.find("--watch") != nullptr;
+    if (!watch && args.find("--settle") != nullptr) {
+        throw UsageError("--settle goes with --watch");
+    }
+    const WatchTiming timing = watchTiming(args);
 
     const ConfigValues values = loadConfiguration(configDir());
     const std::string& adifPath = values[slotKeyIndex(SlotRow::AdifPath, *slot)];
@@ -68,6 +107,16 @@ int runPublish(const Arguments& args, Output& output) {
         return kExitRefused;
     }
 
+    if (watch) {
+        StationPublishSettings settings;
+        settings.adifPath = adifPath;
+        settings.localDir = localDir;
+        settings.request = request;
+        settings.security = security;
+        settings.recordFile = configDir() / kStoredFilesFileName;
+        return runPublishWatch(std::move(settings), timing, output);
+    }
+
     const LogCreationResult created = createLogFile(adifPath, terminalProgress());
     if (created.outcome != LogCreationResult::Outcome::Created) {
         output.err << created.message << "\n";
@@ -82,6 +131,12 @@ int runPublish(const Arguments& args, Output& output) {
         return kExitRefused;
     }
     output.out << kSplitDone << std::endl;
+    writePublishedFiles(pathFromLocal8Bit(localDir), pathFromLocal8Bit(created.logFileName));
+    if (request.changedOnly || !request.extraFiles.empty()) {
+        for (const std::string& name : publishedFileNames()) {
+            request.extraFiles.push_back(name);
+        }
+    }
 
     return runTerminalUpload(request, security, output);
 }
@@ -90,13 +145,19 @@ int runPublish(const Arguments& args, Output& output) {
 Command publishCommand() {
     return {
         .name = "publish",
-        .options = withLoginOptions({{"--slot", "N", true, "the station slot, 1 to 4"}}),
+        .options = withLoginOptions(
+            {{"--slot", "N", true, "the station slot, 1 to 4"},
+             {"--watch", "", false,
+              "publishes again each time the ADIF file has changed and settled, until Ctrl-C "
+              "(only what changed, each file swapped in whole)"},
+             {"--settle", "SECONDS", false,
+              "how long the ADIF file must stay unchanged before a watch publishes (2)"}}),
         .summary =
             "Creates the LOG file from station slot N's ADIF file, splits it into the "
             "slot's local directory and uploads that to the slot's host and remote "
             "directory (as " +
-            std::string(kConfigFileName) + " holds them). " + passwordSource() + " " +
-            secureHostsText(),
+            std::string(kConfigFileName) + " holds them), with " + kStatusFileName +
+            ", the log's state for the search page. " + passwordSource() + " " + secureHostsText(),
         .run = &runPublish,
     };
 }

@@ -3,9 +3,11 @@
 
 #include <string>
 
+#include "base/file_io.h"
 #include "cli/command.h"
 #include "cli/terminal_upload.h"
 #include "cli/upload_options.h"
+#include "web/published_files.h"
 
 namespace tarnwick::cli {
 
@@ -15,6 +17,15 @@ int runUpload(const Arguments& args, Output& output) {
     request.host = args.get("--host");
     request.remoteDir = args.get("--remote-dir");
     request.localDir = args.get("--local-dir");
+    // The status file that publish made goes with the search page, and in the changed-only
+    // mode, when the local directory holds it.
+    if (request.changedOnly || !request.extraFiles.empty()) {
+        for (const std::string& name : publishedFileNames()) {
+            if (isExistingFile(pathFromLocal8Bit(request.localDir + name))) {
+                request.extraFiles.push_back(name);
+            }
+        }
+    }
     ClientSecurity security = clientSecurity(args);
     if (!takeSecrets(request, security, output)) {
         return kExitRefused;

@@ -48,4 +48,29 @@ inline constexpr const char* kNoPasswordLogin = " login ";
 inline constexpr const char* kNoPasswordEnd =
     " password ...), a wejście nie jest terminalem, by o nie zapytać";
 
+// The lines of a watch, after their time stamps.
+//  published: kPublished qsos kPublishedFiles stored kPublishedOf 36 [kPublishedMore name
+//  [kPublishedNext name ...]] kPublishedNext duration [kPublishedWithoutRename]
+inline constexpr const char* kPublished = " Opublikowano: ";
+inline constexpr const char* kPublishedFiles = " QSO, wysłane pliki: ";
+inline constexpr const char* kPublishedOf = " z ";
+inline constexpr const char* kPublishedMore = " + ";
+inline constexpr const char* kPublishedNext = ", ";
+inline constexpr const char* kPublishedWithoutRename =
+    " (serwer nie zmienia nazw plików: wysłane wprost pod właściwymi nazwami)";
+//  failed: what ": " error [kFailedStoredBefore count ")"] kRetryAt time kRetryIn seconds ")"
+//  [kRetryOrChange]
+inline constexpr const char* kFailedAdifMissing = " Brak pliku ADIF";
+inline constexpr const char* kFailedLocalFiles = " Błąd tworzenia plików";
+inline constexpr const char* kFailedUpload = " Błąd wysyłki";
+inline constexpr const char* kFailedStoredBefore = " (wysłane przedtem: ";
+inline constexpr const char* kRetryAt = "; ponowna próba o ";
+inline constexpr const char* kRetryIn = " (za ";
+inline constexpr const char* kRetryOrChange = " lub po zmianie pliku";
+//  the end: kWatchEnded [kWatchRefused kWatchRefusedLogin | kWatchRefusedConnection]
+inline constexpr const char* kWatchEnded = " Koniec obserwacji";
+inline constexpr const char* kWatchRefused = ": serwer odrzucił ";
+inline constexpr const char* kWatchRefusedLogin = "logowanie";
+inline constexpr const char* kWatchRefusedConnection = "połączenie";
+
 }  // namespace tarnwick::cli

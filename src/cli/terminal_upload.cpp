@@ -9,7 +9,9 @@
 #include "cli/console.h"
 #include "cli/messages.h"
 #include "cli/netrc.h"
+#include "config/config_dir.h"
 #include "publish/server_address.h"
+#include "publish/stored_files_record.h"
 #include "publish/user_files.h"
 
 namespace tarnwick::cli {
@@ -97,6 +99,7 @@ int runTerminalUpload(const UploadRequest& request, const ClientSecurity& securi
     TerminalUploadView view(output.out);
     Upload upload(*client, view);
     upload.setSecurity(security);
+    upload.setRecordFile(configDir() / kStoredFilesFileName);
     switch (upload.run(request)) {
         case UploadOutcome::Completed:
             return kExitOk;

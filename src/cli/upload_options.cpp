@@ -21,7 +21,10 @@ std::vector<OptionSpec> withLoginOptions(std::vector<OptionSpec> own) {
                             "trusts the server showing this identity for this run"},
                            {"--key", "FILE", false, "the SSH private key of an SFTP login"},
                            {"--search-page", "", false,
-                            "also stores the local directory's szukaj.html after the TXT files"}});
+                            "also stores the local directory's szukaj.html after the TXT files"},
+                           {"--changed-only", "", false,
+                            "stores only the files whose bytes differ from those last stored "
+                            "there, each under a temporary name renamed over the old one"}});
     return own;
 }
 
@@ -39,8 +42,9 @@ UploadRequest loginRequest(const Arguments& args) {
         request.port = *number;
     }
     if (args.find("--search-page") != nullptr) {
-        request.extraFile = kSearchPageFileName;
+        request.extraFiles.push_back(kSearchPageFileName);
     }
+    request.changedOnly = args.find("--changed-only") != nullptr;
     return request;
 }
 

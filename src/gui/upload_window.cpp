@@ -12,6 +12,7 @@
 #include "gui/window_habits.h"
 #include "gui/window_look.h"
 #include "publish/local_directory.h"
+#include "publish/stored_files_record.h"
 #include "publish/user_files.h"
 #include "ui_upload_window.h"
 
@@ -146,6 +147,8 @@ void UploadWindow::uploadFiles() {
         request.password = tarnwick::settingTyped(utf8(ui_->passwordEdit->text()));
         request.mode = utf8(ui_->transferModeCombo->currentText());
         upload_.setSecurity(tarnwick::userClientSecurity());
+        // The files stored are recorded, so that a changed-only upload later knows them.
+        upload_.setRecordFile(tarnwick::configDir() / tarnwick::kStoredFilesFileName);
         upload_.run(request);
     });
 }

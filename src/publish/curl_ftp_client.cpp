@@ -20,6 +20,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "base/file_error.h"
 #include "base/file_io.h"
@@ -57,6 +58,8 @@ class CurlFtpClient final : public FtpClient {
     bool connected() const override { return connected_; }
     void changeDir(const std::string& dir) override;
     void put(const std::string& localPath, const std::string& remoteName) override;
+    void rename(const std::string& from, const std::string& to) override;
+    void remove(const std::string& name) override;
     void disconnect() override;
 
     // The server's fingerprint, from a connection that ends before the login.
@@ -78,6 +81,8 @@ class CurlFtpClient final : public FtpClient {
     void release();
     // Runs one request on the session; rethrows what a callback of the client threw.
     CURLcode perform(const std::string& path);
+    // Sends `commands` in the directory changed to; false when the server refused one of them.
+    bool runCommands(const std::vector<std::string>& commands);
     void raise(const std::function<void()>& event);
 
     static size_t onBody(char*, size_t size, size_t count, void*) { return size * count; }
@@ -97,7 +102,8 @@ class CurlFtpClient final : public FtpClient {
     std::unique_ptr<ServerIdentity> identity_;
     std::unique_ptr<CurlSession> session_;  // after identity_: may call it until it ends
     bool connected_ = false;
-    std::string dirInUrl_;  // the remote directory's path, once changed to
+    std::string dir_;       // the remote directory, once changed to
+    std::string dirInUrl_;  // and its path in a URL
 
     // The store in progress.
     std::FILE* file_ = nullptr;
@@ -131,6 +137,7 @@ void CurlFtpClient::openSession() {
 void CurlFtpClient::release() {
     session_.reset();
     connected_ = false;
+    dir_.clear();
     dirInUrl_.clear();
 }
 
@@ -231,6 +238,9 @@ std::optional<TrustQuestion> CurlFtpClient::connectOnce() {
     if (const auto seen = identity_->untrusted(code)) {
         return judgeIdentity(*seen, text);
     }
+    if (code == CURLE_LOGIN_DENIED) {
+        throw LoginRefused(text);
+    }
     throw std::runtime_error(text);
 }
 
@@ -268,6 +278,7 @@ void CurlFtpClient::changeDir(const std::string& dir) {
     if (code != CURLE_OK) {
         throw std::runtime_error(session_->failureText(code));
     }
+    dir_ = dir;
     dirInUrl_ = dirInUrl;
 }
 
@@ -306,6 +317,49 @@ void CurlFtpClient::put(const std::string& localPath, const std::string& remoteN
     }
     if (code != CURLE_OK) {
         throw std::runtime_error(session_->failureText(code));
+    }
+}
+
+bool CurlFtpClient::runCommands(const std::vector<std::string>& commands) {
+    if (!connected_) {
+        throw std::runtime_error("Not connected");
+    }
+    for (const std::string& command : commands) {
+        if (command.find_first_of("\r\n") != std::string::npos) {
+            throw std::runtime_error("A line break cannot be sent in a command");
+        }
+    }
+    const CURLcode code = session_->performCommands(dirInUrl_, commands);
+    if (code == CURLE_QUOTE_ERROR) {
+        return false;
+    }
+    if (code != CURLE_OK) {
+        throw std::runtime_error(session_->failureText(code));
+    }
+    return true;
+}
+
+// A server whose rename cannot replace a file (SFTP's own rename, and some FTP servers) gets the
+// old file removed first; one that cannot rename at all keeps it.
+void CurlFtpClient::rename(const std::string& from, const std::string& to) {
+    const std::vector<std::string> commands = paths_->renameCommands(dir_, from, to);
+    if (runCommands(commands)) {
+        return;
+    }
+    const FtpReply* renameFrom = session_->replies().lastReplyTo(commands.front());
+    if (commands.size() > 1 && (renameFrom == nullptr || renameFrom->code != 350)) {
+        throw RenameRefused(session_->failureText(CURLE_QUOTE_ERROR));
+    }
+    std::vector<std::string> replacing{"*" + paths_->removeCommand(dir_, to)};
+    replacing.insert(replacing.end(), commands.begin(), commands.end());
+    if (!runCommands(replacing)) {
+        throw RenameRefused(session_->failureText(CURLE_QUOTE_ERROR));
+    }
+}
+
+void CurlFtpClient::remove(const std::string& name) {
+    if (!runCommands({paths_->removeCommand(dir_, name)})) {
+        throw RenameRefused(session_->failureText(CURLE_QUOTE_ERROR));
     }
 }
 

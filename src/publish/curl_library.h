@@ -13,6 +13,8 @@ namespace tarnwick {
     X(easy_perform)                \
     X(easy_strerror)               \
     X(easy_cleanup)                \
+    X(slist_append)                \
+    X(slist_free_all)              \
     X(multi_init)                  \
     X(multi_add_handle)            \
     X(multi_perform)               \

@@ -1,5 +1,6 @@
 #include "publish/curl_session.h"
 
+#include <memory>
 #include <stdexcept>
 
 namespace tarnwick {
@@ -57,6 +58,26 @@ CURLcode CurlSession::perform(const std::string& path) {
     replies_.clear();
     errorBuffer_[0] = '\0';
     return runTransfer();
+}
+
+CURLcode CurlSession::performCommands(const std::string& path,
+                                      const std::vector<std::string>& commands) {
+    std::unique_ptr<curl_slist, decltype(api_->slist_free_all)> list(nullptr,
+                                                                     api_->slist_free_all);
+    for (const std::string& command : commands) {
+        curl_slist* longer = api_->slist_append(list.get(), command.c_str());
+        if (longer == nullptr) {
+            throw std::runtime_error("libcurl: out of memory");
+        }
+        list.release();
+        list.reset(longer);
+    }
+    set(CURLOPT_NOBODY, 1L);
+    set(CURLOPT_UPLOAD, 0L);
+    set(CURLOPT_POSTQUOTE, list.get());
+    const CURLcode code = perform(path);
+    set(CURLOPT_POSTQUOTE, static_cast<curl_slist*>(nullptr));
+    return code;
 }
 
 // Runs the request set on the handle to its end, like curl_easy_perform, but through the multi

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "publish/curl_library.h"
 #include "publish/ftp_replies.h"
@@ -34,6 +35,9 @@ class CurlSession {
     // Runs one request, the URL `path` under the server's, to its end; the FTP dialogue it held
     // is in replies() afterwards.
     CURLcode perform(const std::string& path);
+    // Runs a request for `path` that transfers nothing, then sends `commands` as they stand
+    // (CURLOPT_POSTQUOTE); a command refused gives CURLE_QUOTE_ERROR.
+    CURLcode performCommands(const std::string& path, const std::vector<std::string>& commands);
     // The server's reply when it refused the last command, else libcurl's account of `code`.
     std::string failureText(CURLcode code) const;
 

@@ -61,6 +61,20 @@ class ConnectionRefused : public std::runtime_error {
     Refusal refusal_;
 };
 
+// The server refused the login (the user name, the password or the key): trying again with the
+// same login would not help, and might lock the account.
+class LoginRefused : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+// The server refused to rename a file (it lacks the command, or its reply refused it); the
+// connection is still open.
+class RenameRefused : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
 // The FTP client that the upload drives: synchronous, one control connection, notifications
 // raised on the calling thread inside the operation that causes them. Failures are thrown as
 // std::runtime_error whose text is the server's reply text, or names the local file with its
@@ -94,7 +108,8 @@ class FtpClient {
 
     // Opens the control connection, reads the greeting, logs in, sets image type. A failure
     // after the connection was open closes it first (raising `disconnected`), then throws;
-    // ConnectionRefused when the server's identity or its lack of encryption refused it.
+    // ConnectionRefused when the server's identity or its lack of encryption refused it;
+    // LoginRefused when the server refused the login.
     virtual void connect() = 0;
     virtual bool connected() const = 0;
     // CWD; succeeds on 200 or 250, else throws with the server's reply text.
@@ -102,6 +117,12 @@ class FtpClient {
     // Opens the local file before anything is sent (throws naming it when it cannot), then
     // STOR remoteName in the directory changed to, replacing, never appending.
     virtual void put(const std::string& localPath, const std::string& remoteName) = 0;
+    // Renames `from` to `to` in the directory changed to, replacing a file `to` (FTP: RNFR and
+    // RNTO; SFTP: a rename that replaces, else remove and rename). RenameRefused when the server
+    // refused it and the connection stays usable; any other failure as put's.
+    virtual void rename(const std::string& from, const std::string& to) = 0;
+    // Removes a file of the directory changed to; failures as rename's.
+    virtual void remove(const std::string& name) = 0;
     // QUIT and close when connected (raising `disconnected`); nothing when never connected.
     virtual void disconnect() = 0;
 };

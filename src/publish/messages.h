@@ -60,4 +60,11 @@ inline constexpr const char* kRefusalChangedNow = "), teraz ";
 inline constexpr const char* kHowToTrust = " Zaufanie: tarnwick-cli trust --host ";
 inline constexpr const char* kHowToTrustFingerprint = " --fingerprint ";
 
+// A changed-only upload to a server that refused the rename: the files go under their real
+// names instead.
+inline constexpr const char* kRenameRefusedEvent =
+    " Serwer nie zmienia nazw plików: wysyłam pod właściwymi nazwami..";
+// An upload stopped on request before its next file.
+inline constexpr const char* kUploadStoppedText = "Wysyłka przerwana";
+
 }  // namespace tarnwick

@@ -13,6 +13,14 @@ class FtpPaths final : public RemotePaths {
     std::string login() const override { return ""; }
     std::string directory(const std::string& dir) const override { return urlEscape(dir) + "/"; }
     bool directoryListed() const override { return false; }
+    // The names as they stand, in the directory changed to.
+    std::vector<std::string> renameCommands(const std::string&, const std::string& from,
+                                            const std::string& to) const override {
+        return {"RNFR " + from, "RNTO " + to};
+    }
+    std::string removeCommand(const std::string&, const std::string& name) const override {
+        return "DELE " + name;
+    }
 };
 
 // SFTP: no change of directory; a path is absolute, or one under the login folder ("~/") as a
@@ -24,6 +32,31 @@ class SftpPaths final : public RemotePaths {
         return dir.front() == '/' ? urlEscape(dir.substr(1)) + "/" : "~/" + urlEscape(dir) + "/";
     }
     bool directoryListed() const override { return true; }
+    // libcurl's SFTP commands take paths in double quotes; the server takes a relative one
+    // under the login folder.
+    std::vector<std::string> renameCommands(const std::string& dir, const std::string& from,
+                                            const std::string& to) const override {
+        return {"rename " + quoted(dir, from) + " " + quoted(dir, to)};
+    }
+    std::string removeCommand(const std::string& dir, const std::string& name) const override {
+        return "rm " + quoted(dir, name);
+    }
+
+  private:
+    static std::string quoted(std::string dir, const std::string& name) {
+        while (dir.size() > 1 && dir.back() == '/') {
+            dir.pop_back();
+        }
+        const std::string path = dir.empty() || dir.back() == '/' ? dir + name : dir + "/" + name;
+        std::string out = "\"";
+        for (char c : path) {
+            if (c == '"' || c == '\\') {
+                out += '\\';
+            }
+            out += c;
+        }
+        return out + '"';
+    }
 };
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "publish/server_address.h"
 
@@ -28,6 +29,13 @@ class RemotePaths {
     // Whether the request for a directory lists it: without a change of directory, the listing
     // shows that it is there.
     virtual bool directoryListed() const = 0;
+
+    // The commands that rename `from` to `to` in the directory `dir` (as the user gives it),
+    // sent after a request for directory(dir); and the one that removes `name` there.
+    virtual std::vector<std::string> renameCommands(const std::string& dir,
+                                                    const std::string& from,
+                                                    const std::string& to) const = 0;
+    virtual std::string removeCommand(const std::string& dir, const std::string& name) const = 0;
 
     // A file in a directory that directory() gave.
     std::string file(const std::string& directoryPath, const std::string& name) const {

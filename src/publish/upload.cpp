@@ -7,9 +7,11 @@
 
 #include "base/cp1250.h"
 #include "base/file_io.h"
+#include "base/sha256.h"
 #include "conversion/log_formats.h"
 #include "publish/messages.h"
 #include "publish/server_address.h"
+#include "publish/stored_files_record.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -123,6 +125,12 @@ void Upload::log(const std::string& eventText) {
     view_.appendLogLine(uploadTimeStamp() + eventText);
 }
 
+void Upload::checkStop() const {
+    if (stop_ && stop_()) {
+        throw UploadStopped(kUploadStoppedText);
+    }
+}
+
 void Upload::ftpWorkBegin() {
     log(kLogSending + currentFile_ + kLogFileNameEnd);
 }
@@ -136,13 +144,131 @@ void Upload::ftpDisconnected() {
     log(kLogDisconnected);
 }
 
-void Upload::putExtraFile(const UploadRequest& request) {
-    currentFile_ = request.extraFile;
+void Upload::putExtraFile(const UploadRequest& request, const std::string& name) {
+    currentFile_ = name;
     try {
         client_.put(request.localDir + currentFile_, currentFile_);
     } catch (...) {
         log(kLogNotSent + currentFile_ + kLogFileNameEnd);
         throw;
+    }
+}
+
+// The record of the request's place; one kept in memory only when there is no record file, or
+// the host value names no server (which the connect then reports).
+std::unique_ptr<StoredFilesRecord> Upload::openRecord(const UploadRequest& request) const {
+    try {
+        const ServerAddress address = parseServerAddress(request.host, request.port);
+        const std::string name = address.name();
+        const std::string scheme = address.schemeGiven ? name.substr(0, name.find("://")) : "ftp";
+        return std::make_unique<StoredFilesRecord>(
+            recordFile_, StoredFilesRecord::placeName(scheme, address.host, address.port,
+                                                      request.user, request.remoteDir));
+    } catch (const std::exception&) {
+        return std::make_unique<StoredFilesRecord>(std::filesystem::path(), "");
+    }
+}
+
+// The files in the order they are stored: the 36 TXT files, then the extra ones.
+namespace {
+std::vector<std::string> publishedNames(const UploadRequest& request) {
+    std::vector<std::string> names;
+    for (const char initial : kInitials) {
+        names.push_back(txtFileName(initial));
+    }
+    names.insert(names.end(), request.extraFiles.begin(), request.extraFiles.end());
+    return names;
+}
+}  // namespace
+
+// Every file, under its own name, as the upload window has always stored them. The record
+// forgets the place first (the files are replaced in place, so a break leaves a file unknown)
+// and learns the files whose store was confirmed once the upload ends, whichever way; a record
+// that cannot be written does not stop this upload.
+void Upload::storeAll(const UploadRequest& request, StoredFilesRecord& record) {
+    bool keeping = true;
+    const auto keep = [&](const auto& change) {
+        if (keeping) {
+            try {
+                change();
+            } catch (const std::exception&) {
+                keeping = false;
+            }
+        }
+    };
+    keep([&] { record.forgetAll(); });
+    std::vector<std::pair<std::string, std::string>> confirmed;
+    try {
+        std::size_t index = 0;
+        for (const std::string& name : publishedNames(request)) {
+            const std::string localPath = request.localDir + name;
+            const bool extra = index++ >= kInitials.size();
+            checkStop();
+            std::string digest;
+            keep([&] { digest = sha256OfFile(pathFromLocal8Bit(localPath)); });
+            if (extra) {
+                putExtraFile(request, name);
+            } else {
+                currentFile_ = name;
+                client_.put(localPath, name);
+            }
+            report_.storedNames.push_back(name);
+            confirmed.emplace_back(name, digest);
+        }
+    } catch (...) {
+        keep([&] { record.recordStored(confirmed); });
+        throw;
+    }
+    keep([&] { record.recordStored(confirmed); });
+}
+
+// A file whose bytes reach the server whole: stored under the temporary name, then renamed
+// over the old one, so that a visitor reads the old or the new file. A server that refuses the
+// rename gets the file under its real name (the record forgets it first), and the rest of the
+// files too.
+void Upload::storeWhole(const std::string& localPath, const std::string& name,
+                        StoredFilesRecord& record) {
+    currentFile_ = name;
+    if (renameWorks_) {
+        client_.put(localPath, kUploadTempName);
+        try {
+            client_.rename(kUploadTempName, name);
+            return;
+        } catch (const RenameRefused&) {
+            renameWorks_ = false;
+            report_.renameRefused = true;
+            log(kRenameRefusedEvent);
+            try {
+                client_.remove(kUploadTempName);
+            } catch (const RenameRefused&) {
+                // It stays; the next upload to a server that renames overwrites it.
+            }
+        }
+    }
+    record.forget(name);
+    client_.put(localPath, name);
+}
+
+void Upload::storeChanged(const UploadRequest& request, StoredFilesRecord& record) {
+    std::size_t index = 0;
+    for (const std::string& name : publishedNames(request)) {
+        const std::string localPath = request.localDir + name;
+        const bool extra = index++ >= kInitials.size();
+        checkStop();
+        try {
+            const std::string digest = sha256OfFile(pathFromLocal8Bit(localPath));
+            if (record.digestOf(name) == digest) {
+                continue;
+            }
+            storeWhole(localPath, name, record);
+            record.recordStored(name, digest);
+        } catch (...) {
+            if (extra) {
+                log(kLogNotSent + name + kLogFileNameEnd);
+            }
+            throw;
+        }
+        report_.storedNames.push_back(name);
     }
 }
 
@@ -162,6 +288,8 @@ bool isKeyLogin(const UploadRequest& request, const ClientSecurity& security) {
 }
 
 UploadOutcome Upload::run(const UploadRequest& request) {
+    report_ = UploadReport{};
+    report_.files = static_cast<int>(kInitials.size() + request.extraFiles.size());
     view_.clearLog();
     log(kLogStart);
     client_.setUsername(request.user);
@@ -185,7 +313,12 @@ UploadOutcome Upload::run(const UploadRequest& request) {
         client_.connect();
     } catch (const ConnectionRefused& e) {
         connectionError_ = refusalText(e.refusal());
+        report_.connectionRefused = true;
         log(" " + connectionError_);
+        log(kLogNoConnection);
+    } catch (const LoginRefused& e) {
+        connectionError_ = e.what();
+        report_.loginRefused = true;
         log(kLogNoConnection);
     } catch (const std::exception& e) {
         connectionError_ = e.what();
@@ -202,12 +335,11 @@ UploadOutcome Upload::run(const UploadRequest& request) {
                 view_.showNotice(kNoTxtFilesToUpload);
                 outcome = UploadOutcome::NoTxtFiles;
             } else {
-                for (const char initial : kInitials) {
-                    currentFile_ = txtFileName(initial);
-                    client_.put(request.localDir + currentFile_, currentFile_);
-                }
-                if (!request.extraFile.empty()) {
-                    putExtraFile(request);
+                const std::unique_ptr<StoredFilesRecord> record = openRecord(request);
+                if (request.changedOnly) {
+                    storeChanged(request, *record);
+                } else {
+                    storeAll(request, *record);
                 }
                 outcome = UploadOutcome::Completed;
             }

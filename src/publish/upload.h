@@ -1,7 +1,12 @@
 #pragma once
 
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <stdexcept>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "publish/ftp_client.h"
 #include "publish/messages.h"
@@ -19,9 +24,25 @@ struct UploadRequest {
     std::string password;
     std::string mode = "1";  // exactly "1": passive; anything else: active
     int port = 0;
-    // A file of the local directory stored after the 36 TXT files (tarnwick-cli's search page);
-    // "" for none, as in the upload window.
-    std::string extraFile = {};
+    // Files of the local directory stored after the 36 TXT files, in this order (tarnwick-cli's
+    // search page and status file); none in the upload window.
+    std::vector<std::string> extraFiles = {};
+    // Stores only the files whose bytes differ from what the record holds for this place, each
+    // under kUploadTempName first and then renamed over the old one.
+    bool changedOnly = false;
+};
+
+// The name under which a changed-only upload stores a file before renaming it into place: none
+// of the names the upload publishes.
+inline constexpr const char* kUploadTempName = "tarnwick-upload.tmp";
+
+// What the last upload did, for a caller that reports it in a line of its own.
+struct UploadReport {
+    int files = 0;                         // the files it was to publish: 36 and the extra ones
+    std::vector<std::string> storedNames;  // those stored (in a changed-only upload, renamed)
+    bool renameRefused = false;            // the server refused a rename during this upload
+    bool loginRefused = false;             // the server answered but refused the login
+    bool connectionRefused = false;        // the server's identity or lack of encryption
 };
 
 // What the upload needs from the window (or from tarnwick-cli) that runs it.
@@ -57,6 +78,14 @@ enum class UploadOutcome {
 // of day in the locale's time format with seconds (no time-zone name).
 std::string uploadTimeStamp();
 
+class StoredFilesRecord;
+
+// An upload that stopped before its next file because its caller asked it to.
+class UploadStopped : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
 // The upload: binds itself to the client's notifications (ftpWorkBegin, ftpWorkEnd,
 // ftpDisconnected write their log lines) and runs the upload command on request. An error that
 // ends the upload is thrown after the closing step ran; its text is for the standard error box.
@@ -68,6 +97,13 @@ class Upload {
     // What settles the identity of a server that the host value names for FTP over TLS or SFTP,
     // for the uploads to come.
     void setSecurity(ClientSecurity security) { security_ = std::move(security); }
+    // The record of stored files (kStoredFilesFileName beside "Tarnwick.ini"); empty: none.
+    // Every upload keeps it: a file counts only once its store was confirmed.
+    void setRecordFile(std::filesystem::path file) { recordFile_ = std::move(file); }
+    const UploadReport& report() const { return report_; }
+    // Asked before each file is stored: true stops the upload there (UploadStopped, after the
+    // closing step), so that the file in flight is finished and no other begun.
+    void setStopCheck(std::function<bool()> stop) { stop_ = std::move(stop); }
 
     void ftpWorkBegin();
     void ftpWorkEnd();
@@ -80,13 +116,23 @@ class Upload {
 
   private:
     void log(const std::string& eventText);
-    void putExtraFile(const UploadRequest& request);
+    void checkStop() const;
+    void putExtraFile(const UploadRequest& request, const std::string& name);
+    std::unique_ptr<StoredFilesRecord> openRecord(const UploadRequest& request) const;
+    void storeAll(const UploadRequest& request, StoredFilesRecord& record);
+    void storeChanged(const UploadRequest& request, StoredFilesRecord& record);
+    void storeWhole(const std::string& localPath, const std::string& name,
+                    StoredFilesRecord& record);
 
     FtpClient& client_;
     UploadView& view_;
     std::string currentFile_;  // the name that the work-begin line shows
     ClientSecurity security_;
     std::string connectionError_;
+    std::filesystem::path recordFile_;
+    UploadReport report_;
+    std::function<bool()> stop_;
+    bool renameWorks_ = true;      // until the server refuses a rename
 };
 
 }  // namespace tarnwick

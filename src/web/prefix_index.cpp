@@ -1,11 +1,8 @@
 #include "web/prefix_index.h"
 
-#include <cerrno>
-#include <cstdio>
 #include <stdexcept>
 
 #include "base/atomic_file.h"
-#include "base/file_error.h"
 #include "base/file_io.h"
 #include "conversion/log_formats.h"
 
@@ -15,20 +12,6 @@ namespace {
 
 // A TXT line holds the call sign from column 23 to its end.
 constexpr std::size_t kCallColumn = 22;
-
-std::string readWholeFile(const std::filesystem::path& path) {
-    FileHandle file = openFile(path, "rb");
-    std::string bytes;
-    char chunk[1 << 16];
-    std::size_t got = 0;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file.get())) > 0) {
-        bytes.append(chunk, got);
-    }
-    if (std::ferror(file.get())) {
-        throwFileError(utf8FromPath(path), EIO);
-    }
-    return bytes;
-}
 
 }  // namespace
 

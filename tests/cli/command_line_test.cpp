@@ -26,7 +26,7 @@ const std::string kUsage =
     "      Splits the LOG file into 0.TXT ... Z.TXT in the current directory; the ADIF file, "
     "when given, sizes the progress bar.\n"
     "  upload --host H --remote-dir D --local-dir L --user U [--mode TEXT] [--port N] "
-    "[--fingerprint SHA256:...] [--key FILE] [--search-page]\n"
+    "[--fingerprint SHA256:...] [--key FILE] [--search-page] [--changed-only]\n"
     "      Uploads L0.TXT ... LZ.TXT into D on the FTP server H (mode \"1\": passive, the "
     "default; port 21 unless given). The password comes from TARNWICK_FTP_PASSWORD, else "
     "~/.netrc, or is asked for. "
@@ -35,12 +35,12 @@ const std::string kUsage =
     "server whose certificate the system trusts, whose host key known_hosts holds, or whose "
     "fingerprint was given (--fingerprint) or trusted before (trust); SFTP also logs in with the "
     "key FILE (else ~/.ssh/id_ed25519, id_ecdsa, id_rsa).\n"
-    "  publish --slot N --user U [--mode TEXT] [--port N] [--fingerprint SHA256:...] "
-    "[--key FILE] [--search-page]\n"
+    "  publish --slot N [--watch] [--settle SECONDS] --user U [--mode TEXT] [--port N] "
+    "[--fingerprint SHA256:...] [--key FILE] [--search-page] [--changed-only]\n"
     "      Creates the LOG file from station slot N's ADIF file, splits it into the slot's "
     "local directory and uploads that to the slot's host and remote directory (as Tarnwick.ini "
-    "holds them). The password comes from TARNWICK_FTP_PASSWORD, else ~/.netrc, or is asked "
-    "for. "
+    "holds them), with stan.json, the log's state for the search page. The password comes from "
+    "TARNWICK_FTP_PASSWORD, else ~/.netrc, or is asked for. "
     "H as ftpes://HOST[:PORT], ftps://HOST[:PORT] or sftp://HOST[:PORT] uploads over TLS or SSH to "
     "a "
     "server whose certificate the system trusts, whose host key known_hosts holds, or whose "
@@ -82,8 +82,8 @@ TEST(CommandLine, HelpOfOneCommand) {
          "Creates the LOG file from the ADIF file and prints its name.\n"},
         {{"split", "SP.LOG", "-h"}, "Usage: tarnwick-cli split LOG_PATH [--adif ADIF_PATH]\n\n"},
         {{"publish", "--bogus", "--help"},
-         "Usage: tarnwick-cli publish --slot N --user U [--mode TEXT] [--port N] "
-         "[--fingerprint SHA256:...] [--key FILE] [--search-page]\n\n"},
+         "Usage: tarnwick-cli publish --slot N [--watch] [--settle SECONDS] --user U [--mode TEXT] "
+         "[--port N] [--fingerprint SHA256:...] [--key FILE] [--search-page] [--changed-only]\n\n"},
         {{"config", "set", "--help"}, "Usage: tarnwick-cli config set --slot N [--host H] "},
         {{"search-page", "-h"},
          "Usage: tarnwick-cli search-page DIR [--title TEXT] [--qsl URL]\n\n"},
@@ -99,7 +99,8 @@ TEST(CommandLine, HelpOfOneCommand) {
     EXPECT_EQ(
         upload.out,
         "Usage: tarnwick-cli upload --host H --remote-dir D --local-dir L --user U "
-        "[--mode TEXT] [--port N] [--fingerprint SHA256:...] [--key FILE] [--search-page]\n\n"
+        "[--mode TEXT] [--port N] [--fingerprint SHA256:...] [--key FILE] [--search-page] "
+        "[--changed-only]\n\n"
         "Uploads L0.TXT ... LZ.TXT into D on the FTP server H (mode \"1\": passive, the "
         "default; port 21 unless given). The password comes from TARNWICK_FTP_PASSWORD, else "
         "~/.netrc, or is asked for. H as ftpes://HOST[:PORT], ftps://HOST[:PORT] or "
@@ -119,7 +120,9 @@ TEST(CommandLine, HelpOfOneCommand) {
         "  --fingerprint SHA256:...  trusts the server showing this identity for this run\n"
         "  --key FILE                the SSH private key of an SFTP login\n"
         "  --search-page             also stores the local directory's szukaj.html after the "
-        "TXT files\n");
+        "TXT files\n"
+        "  --changed-only            stores only the files whose bytes differ from those last "
+        "stored there, each under a temporary name renamed over the old one\n");
 }
 
 TEST(CommandLine, Version) {
@@ -176,10 +179,10 @@ TEST(CommandLine, BadUsageTellsWhatAndExitsTwo) {
         {"config", "config"},
         {"upload",
          "upload --host H --remote-dir D --local-dir L --user U [--mode TEXT] [--port N] "
-         "[--fingerprint SHA256:...] [--key FILE] [--search-page]"},
+         "[--fingerprint SHA256:...] [--key FILE] [--search-page] [--changed-only]"},
         {"publish",
-         "publish --slot N --user U [--mode TEXT] [--port N] [--fingerprint SHA256:...] "
-         "[--key FILE] [--search-page]"},
+         "publish --slot N [--watch] [--settle SECONDS] --user U [--mode TEXT] [--port N] "
+         "[--fingerprint SHA256:...] [--key FILE] [--search-page] [--changed-only]"},
         {"search-page", "search-page DIR [--title TEXT] [--qsl URL]"},
     };
     for (const auto& [args, message] : cases) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -67,8 +68,12 @@ TEST_F(ProgramUpload, PasswordAskedOnTerminal) {
 #endif
     startServer();
     writeTxtFiles();
-    const test::TerminalRun run = test::runOnTerminal(TARNWICK_CLI, uploadArgs(), withoutPassword(),
-                                                      kPasswordPrompt, "secret\n");
+    // A copy of its own keeps the record of stored files beside it, not beside the build's.
+    const std::filesystem::path program = local() / "app" / "tarnwick-cli";
+    std::filesystem::create_directories(program.parent_path());
+    std::filesystem::copy_file(TARNWICK_CLI, program);
+    const test::TerminalRun run =
+        test::runOnTerminal(program, uploadArgs(), withoutPassword(), kPasswordPrompt, "secret\n");
     EXPECT_TRUE(run.prompted) << run.screen;
     EXPECT_FALSE(run.echoAtPrompt);
     EXPECT_EQ(run.exitCode, 0) << run.screen;

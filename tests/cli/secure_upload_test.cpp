@@ -15,6 +15,7 @@
 #include "config/config_dir.h"
 #include "config/trusted_servers.h"
 #include "conversion/log_formats.h"
+#include "publish/messages.h"
 #include "publish/upload.h"
 #include "publish/user_files.h"
 #include "tests/cli/run_cli.h"
@@ -310,6 +311,50 @@ TEST_F(SecureUpload, TransportsAndTheirTrust) {
             EXPECT_EQ(log.find(account_->name()), std::string::npos) << log;
             EXPECT_FALSE(fs::exists(account_->home() / dirName / "0.TXT"));
         }
+    }
+}
+
+// Over FTP with TLS and SFTP too, a changed-only upload after a full one stores nothing, and
+// after a change only the changed file, which arrives whole.
+TEST_F(SecureUpload, ChangedOnlyAfterAFullUpload) {
+    for (const Server server : {Server::ExplicitSelfSigned, Server::Sshd}) {
+        SCOPED_TRACE(server == Server::Sshd ? "sftp" : "ftpes");
+        const std::string dirName = server == Server::Sshd ? "changed-sftp" : "changed-ftpes";
+        std::vector<std::string> args = {"upload",
+                                         "--host",
+                                         hostValue(server, daemon(server).port()),
+                                         "--user",
+                                         account_->name(),
+                                         "--remote-dir",
+                                         remoteDir(dirName, false),
+                                         "--local-dir",
+                                         local().string() + "/",
+                                         "--fingerprint",
+                                         fingerprint(server)};
+        const auto stores = [](const std::string& out) {
+            std::size_t count = 0;
+            for (auto at = out.find(" Wysyłam plik.."); at != std::string::npos;
+                 at = out.find(" Wysyłam plik..", at + 1)) {
+                ++count;
+            }
+            return count;
+        };
+        const test::ProcessResult full = test::runCli(args);
+        ASSERT_EQ(full.exitCode, 0) << full.out << full.err;
+        EXPECT_EQ(stores(full.out), 36u);
+        args.push_back("--changed-only");
+        const test::ProcessResult nothing = test::runCli(args);
+        ASSERT_EQ(nothing.exitCode, 0) << nothing.out << nothing.err;
+        EXPECT_EQ(stores(nothing.out), 0u) << nothing.out;
+
+        std::ofstream(local() / "K.TXT", std::ios::binary) << "K.TXT changed";
+        const test::ProcessResult one = test::runCli(args);
+        ASSERT_EQ(one.exitCode, 0) << one.out << one.err;
+        EXPECT_EQ(stores(one.out), 1u) << one.out;
+        EXPECT_EQ(one.out.find(kRenameRefusedEvent), std::string::npos) << one.out;
+        EXPECT_EQ(fileBytes(account_->home() / dirName / "K.TXT"), "K.TXT changed");
+        EXPECT_FALSE(fs::exists(account_->home() / dirName / kUploadTempName));
+        std::ofstream(local() / "K.TXT", std::ios::binary) << contentOf("K.TXT");
     }
 }
 

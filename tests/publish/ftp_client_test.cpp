@@ -189,6 +189,49 @@ TEST_F(FtpClientTest, ReconnectStoresInSameDirectory) {
                                  : std::vector<std::string>{"0.TXT"});
 }
 
+// A rename replaces the old file: at once, or by removing it first where the server's rename
+// cannot. A server without rename refuses it, and the connection goes on.
+TEST_F(FtpClientTest, RenameReplacesTheOldFile) {
+    const struct {
+        const char* fault;
+        std::vector<std::string> commands;  // from the first RNFR on
+        bool refused;
+    } cases[] = {
+        {"", {"RNFR new.tmp", "RNTO A.TXT", "STOR B.TXT", "QUIT"}, false},
+        {"keep-existing",
+         {"RNFR new.tmp", "RNTO A.TXT", "DELE A.TXT", "RNFR new.tmp", "RNTO A.TXT", "STOR B.TXT",
+          "QUIT"},
+         false},
+        {"refuse-rename", {"RNFR new.tmp", "STOR B.TXT", "QUIT"}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fault);
+        startServer(*c.fault ? std::vector<std::string>{c.fault} : std::vector<std::string>{});
+        makeClient();
+        writeBytes(local() / "A.TXT", "new");
+        writeBytes(remoteDir() / "A.TXT", "old");
+        client_->connect();
+        client_->changeDir("/logs");
+        client_->put(localPrefix() + "A.TXT", "new.tmp");
+        if (c.refused) {
+            EXPECT_EQ(test::thrownMessage([&] { client_->rename("new.tmp", "A.TXT"); }),
+                      "502 Command RNFR not implemented.");
+        } else {
+            client_->rename("new.tmp", "A.TXT");
+        }
+        client_->put(localPrefix() + "A.TXT", "B.TXT");
+        client_->disconnect();
+        EXPECT_EQ(readBytes(remoteDir() / "A.TXT"), c.refused ? "old" : "new");
+        std::vector<std::string> tail = commandsFrom("RNFR new.tmp");
+        tail.erase(std::remove_if(tail.begin(), tail.end(),
+                                  [](const std::string& command) {
+                                      return command == "EPSV" || command == "TYPE I";
+                                  }),
+                   tail.end());
+        EXPECT_EQ(tail, c.commands);
+    }
+}
+
 TEST_F(FtpClientTest, UnsafeHostOrLoginIsNotSent) {
     startServer();
     for (const char* host : {"127.0.0.1/x", "ham@127.0.0.1", "127.0.0.1:21", ""}) {

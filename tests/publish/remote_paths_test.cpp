@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "publish/server_address.h"
 
@@ -35,6 +36,23 @@ TEST(RemotePaths, DirectoriesAndFilesOfEachTransport) {
         EXPECT_EQ(paths->file(c.directory, "SP ż.TXT"),
                   c.directory + std::string("SP%20%C5%BC.TXT"));
     }
+}
+
+// FTP renames in the directory changed to; SFTP names whole paths, quoted, a relative one
+// under the login folder.
+TEST(RemotePaths, RenameAndRemoveCommandsOfEachTransport) {
+    using Commands = std::vector<std::string>;
+    const auto ftp = makeRemotePaths(parseServerAddress("ftpes://ftp.example.pl", 0));
+    EXPECT_EQ(ftp->renameCommands("/www/log", "t.tmp", "A.TXT"),
+              (Commands{"RNFR t.tmp", "RNTO A.TXT"}));
+    EXPECT_EQ(ftp->removeCommand("/www/log", "A.TXT"), "DELE A.TXT");
+
+    const auto sftp = makeRemotePaths(parseServerAddress("sftp://ftp.example.pl", 0));
+    EXPECT_EQ(sftp->renameCommands("/var/www/", "t.tmp", "A.TXT"),
+              (Commands{R"(rename "/var/www/t.tmp" "/var/www/A.TXT")"}));
+    EXPECT_EQ(sftp->renameCommands("/", "t.tmp", "A.TXT"),
+              (Commands{R"(rename "/t.tmp" "/A.TXT")"}));
+    EXPECT_EQ(sftp->removeCommand(R"(log "x"\y)", "A.TXT"), R"(rm "log \"x\"\\y/A.TXT")");
 }
 
 TEST(RemotePaths, HostsAsTheyStandInAUrl) {

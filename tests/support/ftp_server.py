@@ -15,12 +15,18 @@ Faults (--fault, repeatable):
   break-stor:NAME        break the data connection of STOR NAME after its first bytes (426)
   drop-stor:NAME         close the control connection during the data transfer of STOR NAME
   drop-after-stor:NAME   close the control connection after STOR NAME completed (226)
+  exit-stor:NAME         end the server's process during the data transfer of STOR NAME
+  slow-stor:NAME         hold the data transfer of STOR NAME for a second after its first bytes
+  refuse-rename          answer every RNFR with 502, as a server without the command does
+  keep-existing          answer RNTO to a file that exists with 553, as servers whose rename
+                         cannot replace do
 """
 
 import argparse
 import logging
 import os
 import sys
+import time
 
 from pyftpdlib.authorizers import DummyAuthorizer
 from pyftpdlib.handlers import DTPHandler, FTPHandler
@@ -52,6 +58,12 @@ class FaultyDTPHandler(DTPHandler):
             return
         name = os.path.basename(self.file_obj.name)
         faults = self.cmd_channel.faults
+        if name in faults.get("exit-stor", ()):
+            self.file_obj.flush()
+            os._exit(3)
+        if name in faults.get("slow-stor", ()) and not getattr(self, "held", False):
+            self.held = True
+            time.sleep(1)
         if name in faults.get("break-stor", ()):
             self._resp = ("426 Transfer of %s broken off." % name, logging.warning)
             self.close()
@@ -110,6 +122,19 @@ class FaultyHandler(FTPHandler):
             self.respond("553 Storing %s refused." % name)
             return
         return super().ftp_STOR(file, mode)
+
+    def ftp_RNFR(self, path):
+        if "refuse-rename" in self.faults:
+            self.respond("502 Command RNFR not implemented.")
+            return
+        return super().ftp_RNFR(path)
+
+    def ftp_RNTO(self, path):
+        if "keep-existing" in self.faults and os.path.exists(path):
+            self.respond("553 %s exists." % os.path.basename(path))
+            self._rnfr = None
+            return
+        return super().ftp_RNTO(path)
 
     def on_file_received(self, file):
         if os.path.basename(file) in self.faults.get("drop-after-stor", ()):

@@ -1,0 +1,145 @@
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+#include <system_error>
+
+#include "base/file_watch.h"
+
+namespace tarnwick {
+
+FileSignature fileSignature(const std::filesystem::path& file) {
+    struct stat info {};
+    if (::stat(file.c_str(), &info) != 0) {
+        return {};
+    }
+    return {
+        true, static_cast<std::uintmax_t>(info.st_size),
+        static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec,
+        static_cast<std::uint64_t>(info.st_ino) ^ (static_cast<std::uint64_t>(info.st_dev) << 40)};
+}
+
+struct FileWatch::Native {
+    std::filesystem::path file;
+    std::string name;  // the file's name in its folder, as the events give it
+    std::chrono::milliseconds pollInterval;
+    int inotify = -1;
+    int watch = -1;          // the folder's watch; -1 while it could not be set
+    int wake[2] = {-1, -1};  // written by interrupt()
+    std::atomic<bool> interrupted{false};
+    FileSignature seen;
+    Clock::time_point nextPoll;
+
+    void watchFolder() {
+        if (watch < 0) {
+            const std::filesystem::path folder =
+                file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+            watch = inotify_add_watch(inotify, folder.c_str(),
+                                      IN_CLOSE_WRITE | IN_MODIFY | IN_ATTRIB | IN_CREATE |
+                                          IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF |
+                                          IN_MOVE_SELF | IN_ONLYDIR);
+        }
+    }
+
+    // Reads the pending events: whether one names the file (or the folder itself went).
+    bool readEvents() {
+        alignas(inotify_event) char buffer[8192];
+        bool changed = false;
+        for (;;) {
+            const ssize_t got = ::read(inotify, buffer, sizeof buffer);
+            if (got <= 0) {
+                return changed;
+            }
+            for (ssize_t at = 0; at < got;) {
+                inotify_event event;
+                std::memcpy(&event, buffer + at, sizeof event);
+                const char* eventName = buffer + at + sizeof(inotify_event);
+                if ((event.mask & (IN_IGNORED | IN_DELETE_SELF | IN_MOVE_SELF)) != 0) {
+                    if ((event.mask & IN_IGNORED) != 0) {
+                        watch = -1;  // set again by the next poll, once the folder is back
+                    }
+                    changed = true;
+                } else if (event.len > 0 && name == eventName) {
+                    changed = true;
+                }
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event.len);
+            }
+        }
+    }
+};
+
+FileWatch::FileWatch(std::filesystem::path file, std::chrono::milliseconds pollInterval)
+    : native_(std::make_unique<Native>()) {
+    Native& n = *native_;
+    n.file = std::move(file);
+    n.name = n.file.filename().string();
+    n.pollInterval = pollInterval;
+    n.inotify = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (n.inotify < 0 || pipe2(n.wake, O_NONBLOCK | O_CLOEXEC) != 0) {
+        const int error = errno;
+        if (n.inotify >= 0) {
+            ::close(n.inotify);
+        }
+        throw std::runtime_error("Nie można obserwować pliku " + n.file.string() + ": " +
+                                 std::strerror(error));
+    }
+    n.watchFolder();
+    n.seen = fileSignature(n.file);
+    n.nextPoll = Clock::now() + n.pollInterval;
+}
+
+FileWatch::~FileWatch() {
+    ::close(native_->inotify);
+    ::close(native_->wake[0]);
+    ::close(native_->wake[1]);
+}
+
+void FileWatch::interrupt() {
+    native_->interrupted = true;
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t ignored = ::write(native_->wake[1], &byte, 1);
+}
+
+FileWatch::Wake FileWatch::wait(Clock::time_point until) {
+    Native& n = *native_;
+    for (;;) {
+        if (n.interrupted) {
+            return Wake::Interrupted;
+        }
+        const Clock::time_point now = Clock::now();
+        if (now >= n.nextPoll) {
+            n.nextPoll = now + n.pollInterval;
+            n.watchFolder();
+            const FileSignature signature = fileSignature(n.file);
+            if (signature != n.seen) {
+                n.seen = signature;
+                return Wake::Changed;
+            }
+        }
+        if (now >= until) {
+            return Wake::TimedOut;
+        }
+        const auto timeout =
+            std::chrono::ceil<std::chrono::milliseconds>(std::min(until, n.nextPoll) - now);
+        pollfd fds[2] = {{n.inotify, POLLIN, 0}, {n.wake[0], POLLIN, 0}};
+        const int ready = ::poll(
+            fds, 2, static_cast<int>(std::min<long long>(timeout.count(), 24LL * 3600 * 1000)));
+        if (ready < 0 && errno != EINTR) {
+            throw std::system_error(errno, std::generic_category(), "poll");
+        }
+        if (ready > 0 && (fds[0].revents & POLLIN) != 0 && n.readEvents()) {
+            n.seen = fileSignature(n.file);
+            return Wake::Changed;
+        }
+    }
+}
+
+}  // namespace tarnwick

@@ -1,0 +1,104 @@
+#include "publish/station_publish.h"
+
+#include "base/file_io.h"
+#include "conversion/log_creation.h"
+#include "conversion/log_splitting.h"
+#include "web/published_files.h"
+
+namespace tarnwick {
+
+class StationPublisher::LogCollector : public UploadView {
+  public:
+    void clearLog() override { lines.clear(); }
+    void appendLogLine(const std::string& line) override { lines.push_back(line); }
+    void showNotice(const std::string& text) override { notice = text; }
+    void uploadFinished() override {}
+
+    std::vector<std::string> lines;
+    std::string notice;
+};
+
+StationPublisher::StationPublisher(FtpClient& client, StationPublishSettings settings)
+    : client_(client),
+      settings_(std::move(settings)),
+      log_(std::make_unique<LogCollector>()),
+      upload_(std::make_unique<Upload>(client_, *log_)) {
+    upload_->setSecurity(settings_.security);
+    upload_->setRecordFile(settings_.recordFile);
+    upload_->setStopCheck([this] { return stopped_.load(); });
+    settings_.request.changedOnly = true;
+    for (const std::string& name : publishedFileNames()) {
+        settings_.request.extraFiles.push_back(name);
+    }
+}
+
+StationPublisher::~StationPublisher() = default;
+
+PublishReport StationPublisher::publish() {
+    using Outcome = PublishReport::Outcome;
+    const auto start = std::chrono::steady_clock::now();
+    PublishReport report;
+    report.files = static_cast<int>(kInitials.size() + settings_.request.extraFiles.size());
+    const auto finish = [&](Outcome outcome, std::string error = {}) {
+        report.outcome = outcome;
+        report.error = std::move(error);
+        report.duration = std::chrono::steady_clock::now() - start;
+        return report;
+    };
+
+    if (!isExistingFile(pathFromLocal8Bit(settings_.adifPath))) {
+        return finish(Outcome::AdifMissing, adifNotFoundMessage(settings_.adifPath));
+    }
+    try {
+        const LogCreationResult created = createLogFile(settings_.adifPath, {});
+        if (created.outcome != LogCreationResult::Outcome::Created) {
+            return finish(Outcome::AdifMissing, created.message);
+        }
+        const std::filesystem::path localDir = pathFromLocal8Bit(settings_.localDir);
+        splitLogFile(created.logFileName, created.logFileName, localDir, {});
+        report.qsos = writePublishedFiles(localDir, pathFromLocal8Bit(created.logFileName)).qsos;
+    } catch (const std::exception& e) {
+        // The ADIF file went during a save, or a file could not be written.
+        return finish(isExistingFile(pathFromLocal8Bit(settings_.adifPath)) ? Outcome::LocalFailure
+                                                                            : Outcome::AdifMissing,
+                      e.what());
+    }
+
+    UploadOutcome uploaded = UploadOutcome::NoConnection;
+    std::string error;
+    bool stopped = false;
+    try {
+        uploaded = upload_->run(settings_.request);
+    } catch (const UploadStopped&) {
+        stopped = true;
+    } catch (const std::exception& e) {
+        error = e.what();
+    }
+    const UploadReport& done = upload_->report();
+    report.storedNames = done.storedNames;
+    report.uploadLog = log_->lines;
+    report.renameRefused = done.renameRefused && !renameRefusedBefore_;
+    renameRefusedBefore_ = renameRefusedBefore_ || done.renameRefused;
+    if (stopped) {
+        return finish(Outcome::Stopped);
+    }
+    if (!error.empty()) {
+        return finish(Outcome::UploadFailed, error);
+    }
+    switch (uploaded) {
+        case UploadOutcome::Completed:
+            return finish(Outcome::Published);
+        case UploadOutcome::MissingFields:
+        case UploadOutcome::NoTxtFiles:
+            return finish(Outcome::LocalFailure, log_->notice);
+        case UploadOutcome::NoConnection:
+            break;
+    }
+    if (done.connectionRefused) {
+        return finish(Outcome::ConnectionRefused, upload_->connectionError());
+    }
+    return finish(done.loginRefused ? Outcome::LoginRefused : Outcome::UploadFailed,
+                  upload_->connectionError());
+}
+
+}  // namespace tarnwick

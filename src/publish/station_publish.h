@@ -1,0 +1,74 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "publish/ftp_client.h"
+#include "publish/upload.h"
+
+namespace tarnwick {
+
+// One station's whole road, from its ADIF file to the files on its server.
+struct StationPublishSettings {
+    std::string adifPath;  // as the configuration holds it
+    std::string localDir;  // where the TXT files are split to
+    // The server, login and place; its local directory is localDir with a separator after it.
+    // Its extra files (the search page) are stored before the status file.
+    UploadRequest request;
+    ClientSecurity security;
+    std::filesystem::path recordFile;  // kStoredFilesFileName beside "Tarnwick.ini"
+};
+
+// How one publish ended.
+struct PublishReport {
+    enum class Outcome {
+        Published,          // the files are on the server
+        AdifMissing,        // the ADIF file was not there (nothing was published)
+        LocalFailure,       // the ADIF file could not be converted, or the files not written
+        UploadFailed,       // the server could not be reached, or refused or broke off a step
+        LoginRefused,       // the server refused the login: trying again would not help
+        ConnectionRefused,  // the server's identity, or its lack of encryption, was refused
+        Stopped,            // stopped on request before a file
+    };
+    Outcome outcome = Outcome::Published;
+    std::int64_t qsos = 0;                 // in the LOG file made
+    std::vector<std::string> storedNames;  // stored by this publish
+    int files = 0;                         // the files it was to publish
+    bool renameRefused = false;            // the server refused a rename during this publish
+    std::string error;                     // what failed
+    std::chrono::steady_clock::duration duration{};
+    std::vector<std::string> uploadLog;  // the upload log's lines (time stamp and event text)
+};
+
+// Publishes a station in the changed-only mode, again and again, on one FTP client: LOG
+// creation from the ADIF file as it stands, the split into the local directory, the files for
+// the search page (web/published_files.h), and the upload of what changed (the status file
+// always, as it holds the time of the publish).
+class StationPublisher {
+  public:
+    StationPublisher(FtpClient& client, StationPublishSettings settings);
+    ~StationPublisher();
+    StationPublisher(const StationPublisher&) = delete;
+    StationPublisher& operator=(const StationPublisher&) = delete;
+
+    PublishReport publish();
+
+    // Stops a publish before its next file; safe from a signal handler or another thread.
+    void stop() { stopped_ = true; }
+
+  private:
+    class LogCollector;
+
+    FtpClient& client_;
+    StationPublishSettings settings_;
+    std::unique_ptr<LogCollector> log_;
+    std::unique_ptr<Upload> upload_;
+    std::atomic<bool> stopped_{false};
+    bool renameRefusedBefore_ = false;
+};
+
+}  // namespace tarnwick

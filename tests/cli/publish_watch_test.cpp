@@ -1,0 +1,355 @@
+// `publish --watch` and `--changed-only` against the FTP test server: the watch runs in-process
+// on a thread of its own and is stopped by SIGINT, as Ctrl-C stops it.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "cli/stop_signals.h"
+#include "config/config_dir.h"
+#include "config/configuration.h"
+#include "conversion/log_formats.h"
+#include "publish/upload.h"
+#include "tests/cli/run_cli.h"
+#include "tests/support/config_folder.h"
+#include "tests/support/environment.h"
+#include "tests/support/ftp_test_server.h"
+#include "tests/support/temp_dir.h"
+
+namespace tarnwick {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using test::readBytes;
+using test::writeBytes;
+
+// A stream buffer that threads may write to and read from at once.
+class SharedText : public std::streambuf {
+  public:
+    std::string text() const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return text_;
+    }
+
+  protected:
+    int overflow(int c) override {
+        if (c != EOF) {
+            std::lock_guard<std::mutex> lock(mutex_);
+            text_ += static_cast<char>(c);
+        }
+        return c;
+    }
+    std::streamsize xsputn(const char* s, std::streamsize n) override {
+        std::lock_guard<std::mutex> lock(mutex_);
+        text_.append(s, static_cast<std::size_t>(n));
+        return n;
+    }
+
+  private:
+    mutable std::mutex mutex_;
+    std::string text_;
+};
+
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+std::string qso(const std::string& call, const std::string& date = "20240312") {
+    return "<CALL:" + std::to_string(call.size()) + ">" + call + " <QSO_DATE:8>" + date +
+           " <BAND:3>80m <MODE:3>SSB <EOR>\r\n";
+}
+
+class PublishWatch : public testing::Test {
+  protected:
+    void SetUp() override {
+        fs::create_directories(root() / "logs");
+        fs::create_directories(local());
+        test::setEnvironmentVariable("TARNWICK_FTP_PASSWORD", "secret");
+        test::setEnvironmentVariable("TARNWICK_RETRY_SECONDS", "0.2");
+        ConfigValues values = loadConfiguration(configDir());
+        values[slotKeyIndex(SlotRow::Host, 1)] = "127.0.0.1";
+        values[slotKeyIndex(SlotRow::RemoteDir, 1)] = "/logs";
+        values[slotKeyIndex(SlotRow::LocalDir, 1)] = local().string();
+        values[slotKeyIndex(SlotRow::AdifPath, 1)] = adif().string();
+        saveConfiguration(configDir(), values);
+        writeBytes(adif(), "Log\r\n<EOH>\r\n" + qso("SP9XYZ") + qso("DL1AB"));
+    }
+    void TearDown() override {
+        if (watch_.joinable()) {
+            stopWatch();
+        }
+        test::unsetEnvironmentVariable("TARNWICK_FTP_PASSWORD");
+        test::unsetEnvironmentVariable("TARNWICK_RETRY_SECONDS");
+    }
+
+    fs::path root() const { return dir_ / "root"; }
+    fs::path local() const { return dir_ / "local"; }
+    fs::path adif() const { return local() / "sp9xyz.adi"; }
+
+    void startServer(std::vector<std::string> faults = {}) {
+        server_.reset();
+        test::FtpServerOptions options;
+        options.root = root();
+        options.port = port_;
+        options.faults = std::move(faults);
+        server_ = std::make_unique<test::FtpTestServer>(std::move(options));
+        ASSERT_TRUE(server_->running()) << server_->error();
+        port_ = server_->port();
+    }
+    void stopServer() { server_.reset(); }
+
+    void startWatch(std::vector<std::string> extra = {}) {
+        std::vector<std::string> args = {
+            "publish", "--slot",   "1",  "--user", "ham", "--port", std::to_string(port_),
+            "--watch", "--settle", "0.2"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        watch_ = std::thread([this, args] {
+            std::ostream out(&out_);
+            std::ostream err(&err_);
+            cli::Output output{out, err};
+            exitCode_ = cli::runCommandLine(args, output);
+        });
+    }
+    // A watch ends within 2 s of Ctrl-C (a file in flight is held 1 s by slow-stor); the bound
+    // leaves room for a test machine under load, and still catches a watch that hangs on.
+    static constexpr auto kEndsPromptly = 5s;
+
+    // Sends SIGINT, as Ctrl-C does; returns the exit code and how long the watch took to end.
+    std::pair<int, std::chrono::steady_clock::duration> stopWatch() {
+        const auto start = std::chrono::steady_clock::now();
+#ifdef _WIN32
+        cli::StopSignals::deliver();  // a console's Ctrl-C does not reach a test under Wine
+#else
+        std::raise(SIGINT);
+#endif
+        watch_.join();
+        return {exitCode_, std::chrono::steady_clock::now() - start};
+    }
+    std::vector<std::string> lines() const {
+        return linesOf(out_.text());
+    }
+
+    // Waits up to 20 s for the watch's `count`-th line; returns it ("" when it did not come).
+    std::string lineNumber(std::size_t count) const {
+        for (auto end = std::chrono::steady_clock::now() + 20s;
+             std::chrono::steady_clock::now() < end; std::this_thread::sleep_for(20ms)) {
+            const auto now = lines();
+            if (now.size() >= count) {
+                return now[count - 1];
+            }
+        }
+        ADD_FAILURE() << "no line " << count << " in:\n" << out_.text() << err_.text();
+        return "";
+    }
+    // The stored files of the server's "/logs" equal the local ones made by the last publish.
+    void expectServerHoldsLocal() const {
+        for (const char initial : kInitials) {
+            const std::string name = txtFileName(initial);
+            EXPECT_EQ(readBytes(root() / "logs" / name), readBytes(local() / name)) << name;
+        }
+        EXPECT_EQ(readBytes(root() / "logs" / "stan.json"), readBytes(local() / "stan.json"));
+    }
+    std::size_t stores() const {
+        std::size_t count = 0;
+        for (const std::string& command : server_->commands()) {
+            count += command.rfind("STOR ", 0) == 0 ? 1 : 0;
+        }
+        return count;
+    }
+
+    test::ConfigFolder config_;
+    test::TempDir dir_;
+    std::unique_ptr<test::FtpTestServer> server_;
+    int port_ = 0;
+    SharedText out_;
+    SharedText err_;
+    std::thread watch_;
+    int exitCode_ = -1;
+};
+
+// The line of a publish, after its time stamp: "Opublikowano: N QSO, wysłane pliki: K z 36 ...".
+void expectPublished(const std::string& line, int qsos, int txtFiles) {
+    EXPECT_NE(line.find(" Opublikowano: " + std::to_string(qsos) +
+                        " QSO, wysłane pliki: " + std::to_string(txtFiles) + " z 36 + "),
+              std::string::npos)
+        << line;
+    // prefiksy.txt goes too when the index changed; stan.json changes with every publish.
+    EXPECT_NE(line.find("stan.json, "), std::string::npos) << line;
+}
+
+// What a logger does to its file: appends in pieces, an export that rewrites it, a save by
+// rename, a cut to fewer QSOs, a delete and a new file. Each publishes what the file then holds,
+// with only the changed TXT files and stan.json.
+TEST_F(PublishWatch, FollowsTheWaysALoggerWrites) {
+    startServer();
+    startWatch();
+    expectPublished(lineNumber(1), 2, 36);
+    expectServerHoldsLocal();
+
+    // A record written in pieces: the first piece alone publishes nothing.
+    std::string adifText = readBytes(adif());
+    writeBytes(adif(), adifText + "<CALL:5>SP1AA <QSO_DATE:8>20240313");
+    std::this_thread::sleep_for(300ms);
+    writeBytes(adif(),
+               adifText + "<CALL:5>SP1AA <QSO_DATE:8>20240313 <BAND:3>40m <MODE:2>CW <EOR>\r\n");
+    expectPublished(lineNumber(2), 3, 1);
+    EXPECT_EQ(lines().size(), 2u);
+    expectServerHoldsLocal();
+    EXPECT_NE(readBytes(root() / "logs" / "stan.json").find("\"qsos\":3,\"newest\":\"2024-03-13\""),
+              std::string::npos);
+
+    // A save by rename of a rewritten log.
+    writeBytes(local() / "new.adi", "<EOH>\r\n" + qso("SP1AA") + qso("OK1XY") + qso("SP9XYZ"));
+    fs::rename(local() / "new.adi", adif());
+    expectPublished(lineNumber(3), 3, 3);  // D.TXT, O.TXT and S.TXT changed
+    expectServerHoldsLocal();
+
+    // Cut to one QSO: the files that become empty are stored empty.
+    writeBytes(adif(), "<EOH>\r\n" + qso("SP1AA"));
+    expectPublished(lineNumber(4), 1, 2);
+    EXPECT_EQ(readBytes(root() / "logs" / "O.TXT"), "");
+    expectServerHoldsLocal();
+
+    // Deleted, then made again: a missing file is never published as an empty log.
+    fs::remove(adif());
+    std::this_thread::sleep_for(600ms);
+    writeBytes(adif(), "<EOH>\r\n" + qso("SP1AA") + qso("G4ABC"));
+    std::string line;
+    for (std::size_t n = 5; (line = lineNumber(n)).find("Brak pliku ADIF") != std::string::npos;
+         ++n) {
+    }
+    expectPublished(line, 2, 1);
+    expectServerHoldsLocal();
+    for (const std::string& l : lines()) {
+        EXPECT_EQ(l.find(" 0 QSO"), std::string::npos) << l;
+    }
+
+    const auto [exitCode, took] = stopWatch();
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_LT(took, kEndsPromptly);
+    EXPECT_NE(lines().back().find(" Koniec obserwacji"), std::string::npos);
+}
+
+// The server ends during a store: the watch says when it tries again, keeps trying, and
+// completes once the server is back.
+TEST_F(PublishWatch, ServerStoppedDuringAStore) {
+    startServer();
+    startWatch();
+    expectPublished(lineNumber(1), 2, 36);
+    const std::string oldFile = readBytes(root() / "logs" / "Q.TXT");
+
+    startServer({"exit-stor:Q.TXT", "exit-stor:" + std::string(kUploadTempName)});
+    writeBytes(adif(), readBytes(adif()) + qso("Q1ABC"));
+    const std::string failed = lineNumber(2);
+    EXPECT_NE(failed.find(" Błąd wysyłki: "), std::string::npos) << failed;
+    EXPECT_NE(failed.find("; ponowna próba o "), std::string::npos) << failed;
+    // Stored under the temporary name: the real one is still whole.
+    EXPECT_EQ(readBytes(root() / "logs" / "Q.TXT"), oldFile);
+
+    std::this_thread::sleep_for(500ms);  // a retry or two against no server
+    startServer();
+    std::string line;
+    for (std::size_t n = 3; (line = lineNumber(n)).find(" Błąd wysyłki: ") != std::string::npos;
+         ++n) {
+    }
+    expectPublished(line, 3, 1);
+    expectServerHoldsLocal();
+    EXPECT_EQ(stopWatch().first, 0);
+}
+
+// A server without rename gets the files under their real names; the publish line says so once.
+TEST_F(PublishWatch, RenameRefused) {
+    startServer({"refuse-rename"});
+    startWatch();
+    const std::string first = lineNumber(1);
+    expectPublished(first, 2, 36);
+    EXPECT_NE(first.find("(serwer nie zmienia nazw plików: wysłane wprost pod właściwymi nazwami)"),
+              std::string::npos);
+    writeBytes(adif(), readBytes(adif()) + qso("SP2BB"));
+    const std::string second = lineNumber(2);
+    expectPublished(second, 3, 1);
+    EXPECT_EQ(second.find("nie zmienia nazw"), std::string::npos);
+    expectServerHoldsLocal();
+    EXPECT_EQ(stopWatch().first, 0);
+}
+
+// SIGINT in the middle of a store: the file in flight is finished, no other is begun, and the
+// watch ends with 0 within 2 s.
+TEST_F(PublishWatch, SigintDuringAStore) {
+    startServer({"slow-stor:5.TXT", "slow-stor:" + std::string(kUploadTempName)});
+    startWatch();
+    for (auto end = std::chrono::steady_clock::now() + 20s;
+         std::chrono::steady_clock::now() < end && stores() < 6; std::this_thread::sleep_for(5ms)) {
+    }
+    ASSERT_GE(stores(), 6u);
+    const auto [exitCode, took] = stopWatch();
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_LT(took, kEndsPromptly);
+    EXPECT_LE(stores(), 7u);
+    for (const auto& entry : fs::directory_iterator(root() / "logs")) {
+        const std::string name = entry.path().filename().string();
+        if (name != kUploadTempName) {
+            EXPECT_EQ(readBytes(entry.path()), readBytes(local() / name)) << name;
+        }
+    }
+}
+
+TEST_F(PublishWatch, RefusedLoginEndsTheWatchWithTheUploadLog) {
+    startServer({"refuse-login"});
+    startWatch();
+    watch_.join();
+    EXPECT_EQ(exitCode_, 2);
+    EXPECT_EQ(err_.text(), "530 Login refused.\n");
+    const auto out = lines();
+    ASSERT_EQ(out.size(), 5u) << out_.text();
+    EXPECT_EQ(out[0].substr(19), " Start..");
+    EXPECT_EQ(out[3].substr(19), " Brak połączenia..");
+    EXPECT_EQ(out[4].substr(19), " Koniec obserwacji: serwer odrzucił logowanie");
+}
+
+// A changed-only upload after a full one stores nothing; the full one keeps its 76 lines.
+TEST_F(PublishWatch, ChangedOnlyAfterAFullUploadStoresNothing) {
+    startServer();
+    const std::vector<std::string> publish = {
+        "publish", "--slot", "1", "--user", "ham", "--port", std::to_string(port_)};
+    const test::ProcessResult full = test::runCli(publish);
+    ASSERT_EQ(full.exitCode, 0) << full.err;
+    EXPECT_EQ(linesOf(full.out).size(), 3u + 76u);
+    EXPECT_FALSE(fs::exists(root() / "logs" / "stan.json"));  // made, stored only on request
+    EXPECT_TRUE(fs::exists(local() / "stan.json"));
+    EXPECT_EQ(stores(), 36u);
+
+    const test::ProcessResult again =
+        test::runCli({"upload", "--host", "127.0.0.1", "--remote-dir", "/logs", "--local-dir",
+                      (local() / "").string(), "--user", "ham", "--port", std::to_string(port_),
+                      "--changed-only"});
+    ASSERT_EQ(again.exitCode, 0) << again.err;
+    // Only prefiksy.txt and stan.json, which the full upload did not store.
+    EXPECT_EQ(readBytes(root() / "logs" / "stan.json"), readBytes(local() / "stan.json"));
+    const std::size_t before = stores();
+    EXPECT_EQ(before, 38u);
+    const test::ProcessResult nothing =
+        test::runCli({"upload", "--host", "127.0.0.1", "--remote-dir", "/logs", "--local-dir",
+                      (local() / "").string(), "--user", "ham", "--port", std::to_string(port_),
+                      "--changed-only"});
+    EXPECT_EQ(nothing.exitCode, 0);
+    EXPECT_EQ(stores(), before);
+    EXPECT_EQ(linesOf(nothing.out).size(), 4u) << nothing.out;
+}
+
+}  // namespace
+}  // namespace tarnwick
