@@ -1,6 +1,7 @@
 // Takes the guide's pictures from the program's own windows, Polish Qt texts loaded, into the
-// folder given (help/images when the guide is refreshed), plus pictures for checking the
-// keyboard menus and (not on Windows, where the guide is Tarnwick.chm) the guide window by eye.
+// folder given (help/images when the guide is refreshed), plus a picture for checking (not on
+// Windows, where the guide is Tarnwick.chm) the guide window by eye. The commands pictured are
+// found by their captions, as the user sees them.
 // Run it on an X display in the Polish locale, e.g. (one line)
 //
 //   LC_ALL=pl_PL.UTF-8 xvfb-run -s "-screen 0 800x600x24" build/bin/help_screenshots
@@ -10,6 +11,7 @@
 // The windows hold made-up sample data: a log in SAMPLE_DIR (made when missing; a folder with a
 // name such as a user's log folder has, so that the pictures look as a user sees them), else in
 // a temporary folder. Nothing of the user's is read.
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -18,6 +20,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QScreen>
+#include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
@@ -48,6 +51,43 @@ bool saveScreen(const QRect& area, const QString& file) {
 
 bool saveWindow(const QWidget& window, const QString& file) {
     return saveScreen(window.frameGeometry(), file);
+}
+
+// The window's action whose caption, without its "&", is `caption`; null when it has none.
+QAction* actionCaptioned(const QWidget& window, const QString& caption) {
+    for (QAction* action : window.findChildren<QAction*>()) {
+        if (action->text().remove(QLatin1Char('&')) == caption) {
+            return action;
+        }
+    }
+    return nullptr;
+}
+
+// The main window while it publishes its ADIF file by itself: the status bar's first message
+// about it (a publish, or the retry after a failed connection: the sample server is made up).
+bool saveAutomaticPublishing(QMainWindow& form, const QString& file) {
+    tarnwick::test::ModalWatcher watcher;  // a question or error box is answered
+    QAction* automatic = actionCaptioned(form, QStringLiteral("Publikuj automatycznie"));
+    if (automatic == nullptr) {
+        std::fprintf(stderr,
+                     "no \"Publikuj automatycznie\" in this build: %s shows the window "
+                     "without it\n",
+                     qPrintable(file));
+    } else {
+        automatic->trigger();
+        const auto* status = form.findChild<QStatusBar*>();
+        constexpr int kPublishWaitMs = 60000;
+        if (status == nullptr ||
+            !QTest::qWaitFor([status] { return !status->currentMessage().isEmpty(); },
+                             kPublishWaitMs)) {
+            std::fprintf(stderr, "the status bar said nothing about publishing\n");
+        }
+    }
+    const bool saved = saveWindow(form, file);
+    if (automatic != nullptr && automatic->isChecked()) {
+        automatic->trigger();
+    }
+    return saved;
 }
 
 }  // namespace
@@ -105,11 +145,12 @@ int main(int argc, char** argv) {
     if (!QTest::qWaitForWindowActive(&form)) {
         std::fprintf(stderr, "the main window did not become active\n");
     }
+    // The menu "Plik", opened from the keyboard, with its publishing commands.
     QTest::keyClick(&form, Qt::Key_P, Qt::AltModifier);
     QTest::qWait(300);
     if (QWidget* menu = QApplication::activePopupWidget()) {
         ok = saveScreen(form.frameGeometry().united(menu->frameGeometry()),
-                        extra.filePath("menu_plik.png")) &&
+                        images.filePath("publikuj.png")) &&
              ok;
         menu->close();
     } else {
@@ -128,6 +169,7 @@ int main(int argc, char** argv) {
     control<QLineEdit>(upload, "passwordEdit")->setText(QStringLiteral("haslo"));
     ok = saveWindow(upload, images.filePath("wysylka.png")) && ok;
     upload.hide();
+    ok = saveAutomaticPublishing(form, images.filePath("publikuj_status.png")) && ok;
 
 #ifndef _WIN32
     // On Windows the guide is Tarnwick.chm, which the system's viewer shows.
