@@ -1,7 +1,8 @@
 // Takes the guide's pictures from the program's own windows, Polish Qt texts loaded, into the
-// folder given (help/images when the guide is refreshed), plus a picture for checking (not on
-// Windows, where the guide is Tarnwick.chm) the guide window by eye. The commands pictured are
-// found by their captions, as the user sees them.
+// folder given (help/images when the guide is refreshed), plus pictures for checking by eye:
+// the guide window, or on Windows, where the guide is Tarnwick.chm, the help file beside this
+// program in the system's viewer, its Contents and its Index. The commands pictured are found
+// by their captions, as the user sees them.
 // Run it on an X display in the Polish locale, e.g. (one line)
 //
 //   LC_ALL=pl_PL.UTF-8 xvfb-run -s "-screen 0 800x600x24" build/bin/help_screenshots
@@ -16,15 +17,24 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProcess>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
 #include <cstdio>
+#ifdef _WIN32
+// windows.h comes before the common controls' header.
+// clang-format off
+#include <windows.h>
+#include <commctrl.h>
+// clang-format on
+#endif
 
 #include "config/config_dir.h"
 #include "gui/application.h"
@@ -89,6 +99,50 @@ bool saveAutomaticPublishing(QMainWindow& form, const QString& file) {
     }
     return saved;
 }
+
+#ifdef _WIN32
+// The help file in the system's viewer, its Contents pane and then its Index pane.
+bool saveHelpViewer(const QString& helpFile, const QDir& extra) {
+    if (!QFileInfo::exists(helpFile)) {
+        std::fprintf(stderr, "no %s beside this program\n", qPrintable(helpFile));
+        return false;
+    }
+    QProcess::startDetached(QStringLiteral("hh.exe"), {QDir::toNativeSeparators(helpFile)});
+    HWND viewer = nullptr;
+    HWND tabs = nullptr;
+    constexpr int kViewerStartMs = 60000;
+    QTest::qWaitFor(
+        [&] {
+            viewer = FindWindowW(L"HH Parent", nullptr);
+            tabs = viewer != nullptr ? FindWindowExW(viewer, nullptr, WC_TABCONTROLW, nullptr)
+                                     : nullptr;
+            if (viewer != nullptr && tabs == nullptr) {  // the tabs are in the navigation pane
+                for (HWND child = GetWindow(viewer, GW_CHILD); child != nullptr && tabs == nullptr;
+                     child = GetWindow(child, GW_HWNDNEXT)) {
+                    tabs = FindWindowExW(child, nullptr, WC_TABCONTROLW, nullptr);
+                }
+            }
+            return tabs != nullptr && IsWindowVisible(viewer);
+        },
+        kViewerStartMs);
+    if (tabs == nullptr) {
+        std::fprintf(stderr, "the help viewer showed no Contents and Index\n");
+        return false;
+    }
+    const auto saveViewer = [viewer](const QString& file) {
+        RECT frame{};
+        GetWindowRect(viewer, &frame);
+        return saveScreen(QRect(QPoint(frame.left, frame.top), QPoint(frame.right, frame.bottom)),
+                          file);
+    };
+    bool ok = saveViewer(extra.filePath("chm_spis.png"));
+    // The second tab, Index, as a click on it selects it (the viewer hears of the change).
+    SendMessageW(tabs, TCM_SETCURFOCUS, 1, 0);
+    ok = saveViewer(extra.filePath("chm_indeks.png")) && ok;
+    PostMessageW(viewer, WM_CLOSE, 0, 0);
+    return ok;
+}
+#endif
 
 }  // namespace
 
@@ -171,8 +225,9 @@ int main(int argc, char** argv) {
     upload.hide();
     ok = saveAutomaticPublishing(form, images.filePath("publikuj_status.png")) && ok;
 
-#ifndef _WIN32
-    // On Windows the guide is Tarnwick.chm, which the system's viewer shows.
+#ifdef _WIN32
+    ok = saveHelpViewer(tarnwick::gui::helpFolder() + QStringLiteral("/Tarnwick.chm"), extra) && ok;
+#else
     tarnwick::test::trigger(form, "showHelpAction");
     if (auto* guide = form.findChild<tarnwick::gui::HelpWindow*>()) {
         ok = saveWindow(*guide, extra.filePath("pomoc.png")) && ok;

@@ -66,7 +66,8 @@ class GuideWindowTest : public QObject {
         QTextBrowser* browser = window.browser();
         const GuideParts parts = partsOf(*browser->document());
 
-        QVERIFY2(parts.pictures.size() >= 7, qPrintable(parts.pictures.join(u' ')));
+        QVERIFY2(parts.pictures.contains(QStringLiteral("images/publikuj.png")),
+                 qPrintable(parts.pictures.join(u' ')));
         for (const QString& picture : parts.pictures) {
             QVERIFY2(isPicture(browser->loadResource(QTextDocument::ImageResource, QUrl(picture))),
                      qPrintable(picture));
