@@ -11,7 +11,6 @@ in the ANSI code page of the help file's language, which --encoding names.
 """
 
 import argparse
-import html
 import sys
 from html.parser import HTMLParser
 
@@ -96,7 +95,10 @@ def page_link(page, anchor):
 
 
 def attribute(value):
-    return html.escape(value, quote=True)
+    """The value as a sitemap's attribute: only the entities every HTML Help reader knows."""
+    for character, entity in (("&", "&amp;"), ('"', "&quot;"), ("<", "&lt;"), (">", "&gt;")):
+        value = value.replace(character, entity)
+    return value
 
 
 def sitemap(body_lines, encoding, site_properties):
