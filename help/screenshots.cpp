@@ -111,7 +111,7 @@ bool saveHelpViewer(const QString& helpFile, const QDir& extra) {
     HWND viewer = nullptr;
     HWND tabs = nullptr;
     constexpr int kViewerStartMs = 60000;
-    QTest::qWaitFor(
+    const bool shown = QTest::qWaitFor(
         [&] {
             viewer = FindWindowW(L"HH Parent", nullptr);
             tabs = viewer != nullptr ? FindWindowExW(viewer, nullptr, WC_TABCONTROLW, nullptr)
@@ -125,15 +125,15 @@ bool saveHelpViewer(const QString& helpFile, const QDir& extra) {
             return tabs != nullptr && IsWindowVisible(viewer);
         },
         kViewerStartMs);
-    if (tabs == nullptr) {
+    if (!shown) {
         std::fprintf(stderr, "the help viewer showed no Contents and Index\n");
         return false;
     }
     const auto saveViewer = [viewer](const QString& file) {
         RECT frame{};
         GetWindowRect(viewer, &frame);
-        return saveScreen(QRect(QPoint(frame.left, frame.top), QPoint(frame.right, frame.bottom)),
-                          file);
+        return saveScreen(
+            QRect(frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top), file);
     };
     bool ok = saveViewer(extra.filePath("chm_spis.png"));
     // The second tab, Index, as a click on it selects it (the viewer hears of the change).
