@@ -1,6 +1,8 @@
 // Takes the guide's pictures from the program's own windows, Polish Qt texts loaded, into the
-// folder given (help/images when the guide is refreshed), plus pictures for checking the
-// keyboard menus and (not on Windows, where the guide is Tarnwick.chm) the guide window by eye.
+// folder given (help/images when the guide is refreshed), plus pictures for checking by eye:
+// the guide window, or on Windows, where the guide is Tarnwick.chm, the help file beside this
+// program in the system's viewer, its Contents and its Index. The commands pictured are found
+// by their captions, as the user sees them.
 // Run it on an X display in the Polish locale, e.g. (one line)
 //
 //   LC_ALL=pl_PL.UTF-8 xvfb-run -s "-screen 0 800x600x24" build/bin/help_screenshots
@@ -10,18 +12,29 @@
 // The windows hold made-up sample data: a log in SAMPLE_DIR (made when missing; a folder with a
 // name such as a user's log folder has, so that the pictures look as a user sees them), else in
 // a temporary folder. Nothing of the user's is read.
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProcess>
 #include <QScreen>
+#include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
 #include <cstdio>
+#ifdef _WIN32
+// windows.h comes before the common controls' header.
+// clang-format off
+#include <windows.h>
+#include <commctrl.h>
+// clang-format on
+#endif
 
 #include "config/config_dir.h"
 #include "gui/application.h"
@@ -49,6 +62,87 @@ bool saveScreen(const QRect& area, const QString& file) {
 bool saveWindow(const QWidget& window, const QString& file) {
     return saveScreen(window.frameGeometry(), file);
 }
+
+// The window's action whose caption, without its "&", is `caption`; null when it has none.
+QAction* actionCaptioned(const QWidget& window, const QString& caption) {
+    for (QAction* action : window.findChildren<QAction*>()) {
+        if (action->text().remove(QLatin1Char('&')) == caption) {
+            return action;
+        }
+    }
+    return nullptr;
+}
+
+// The main window while it publishes its ADIF file by itself: the status bar's first message
+// about it (a publish, or the retry after a failed connection: the sample server is made up).
+bool saveAutomaticPublishing(QMainWindow& form, const QString& file) {
+    tarnwick::test::ModalWatcher watcher;  // a question or error box is answered
+    QAction* automatic = actionCaptioned(form, QStringLiteral("Publikuj automatycznie"));
+    if (automatic == nullptr) {
+        std::fprintf(stderr,
+                     "no \"Publikuj automatycznie\" in this build: %s shows the window "
+                     "without it\n",
+                     qPrintable(file));
+    } else {
+        automatic->trigger();
+        const auto* status = form.findChild<QStatusBar*>();
+        constexpr int kPublishWaitMs = 60000;
+        if (status == nullptr ||
+            !QTest::qWaitFor([status] { return !status->currentMessage().isEmpty(); },
+                             kPublishWaitMs)) {
+            std::fprintf(stderr, "the status bar said nothing about publishing\n");
+        }
+    }
+    const bool saved = saveWindow(form, file);
+    if (automatic != nullptr && automatic->isChecked()) {
+        automatic->trigger();
+    }
+    return saved;
+}
+
+#ifdef _WIN32
+// The help file in the system's viewer, its Contents pane and then its Index pane.
+bool saveHelpViewer(const QString& helpFile, const QDir& extra) {
+    if (!QFileInfo::exists(helpFile)) {
+        std::fprintf(stderr, "no %s beside this program\n", qPrintable(helpFile));
+        return false;
+    }
+    QProcess::startDetached(QStringLiteral("hh.exe"), {QDir::toNativeSeparators(helpFile)});
+    HWND viewer = nullptr;
+    HWND tabs = nullptr;
+    constexpr int kViewerStartMs = 60000;
+    const bool shown = QTest::qWaitFor(
+        [&] {
+            viewer = FindWindowW(L"HH Parent", nullptr);
+            tabs = viewer != nullptr ? FindWindowExW(viewer, nullptr, WC_TABCONTROLW, nullptr)
+                                     : nullptr;
+            if (viewer != nullptr && tabs == nullptr) {  // the tabs are in the navigation pane
+                for (HWND child = GetWindow(viewer, GW_CHILD); child != nullptr && tabs == nullptr;
+                     child = GetWindow(child, GW_HWNDNEXT)) {
+                    tabs = FindWindowExW(child, nullptr, WC_TABCONTROLW, nullptr);
+                }
+            }
+            return tabs != nullptr && IsWindowVisible(viewer);
+        },
+        kViewerStartMs);
+    if (!shown) {
+        std::fprintf(stderr, "the help viewer showed no Contents and Index\n");
+        return false;
+    }
+    const auto saveViewer = [viewer](const QString& file) {
+        RECT frame{};
+        GetWindowRect(viewer, &frame);
+        return saveScreen(
+            QRect(frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top), file);
+    };
+    bool ok = saveViewer(extra.filePath("chm_spis.png"));
+    // The second tab, Index, as a click on it selects it (the viewer hears of the change).
+    SendMessageW(tabs, TCM_SETCURFOCUS, 1, 0);
+    ok = saveViewer(extra.filePath("chm_indeks.png")) && ok;
+    PostMessageW(viewer, WM_CLOSE, 0, 0);
+    return ok;
+}
+#endif
 
 }  // namespace
 
@@ -105,11 +199,12 @@ int main(int argc, char** argv) {
     if (!QTest::qWaitForWindowActive(&form)) {
         std::fprintf(stderr, "the main window did not become active\n");
     }
+    // The menu "Plik", opened from the keyboard, with its publishing commands.
     QTest::keyClick(&form, Qt::Key_P, Qt::AltModifier);
     QTest::qWait(300);
     if (QWidget* menu = QApplication::activePopupWidget()) {
         ok = saveScreen(form.frameGeometry().united(menu->frameGeometry()),
-                        extra.filePath("menu_plik.png")) &&
+                        images.filePath("publikuj.png")) &&
              ok;
         menu->close();
     } else {
@@ -128,9 +223,11 @@ int main(int argc, char** argv) {
     control<QLineEdit>(upload, "passwordEdit")->setText(QStringLiteral("haslo"));
     ok = saveWindow(upload, images.filePath("wysylka.png")) && ok;
     upload.hide();
+    ok = saveAutomaticPublishing(form, images.filePath("publikuj_status.png")) && ok;
 
-#ifndef _WIN32
-    // On Windows the guide is Tarnwick.chm, which the system's viewer shows.
+#ifdef _WIN32
+    ok = saveHelpViewer(tarnwick::gui::helpFolder() + QStringLiteral("/Tarnwick.chm"), extra) && ok;
+#else
     tarnwick::test::trigger(form, "showHelpAction");
     if (auto* guide = form.findChild<tarnwick::gui::HelpWindow*>()) {
         ok = saveWindow(*guide, extra.filePath("pomoc.png")) && ok;
