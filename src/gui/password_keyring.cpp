@@ -72,8 +72,7 @@ void PasswordKeyring::read(const QString& entry, QObject* context, Callback done
 
 void PasswordKeyring::store(const QString& entry, const QString& password, QObject* context,
                             Callback done) {
-    startRequest(Request::Store, entry, password,
-                 guardedBy<StoreAnswer>(context, std::move(done)));
+    startRequest(Request::Store, entry, password, guardedBy<StoreAnswer>(context, std::move(done)));
 }
 
 void PasswordKeyring::remove(const QString& entry, QObject* context, Callback done) {

@@ -27,8 +27,8 @@ class PasswordKeyring : public QObject {
     Q_OBJECT
   public:
     struct Answer {
-        bool ok = false;      // the request was carried out (a read: whether or not found)
-        QString error;        // why not, from the store
+        bool ok = false;  // the request was carried out (a read: whether or not found)
+        QString error;    // why not, from the store
         std::optional<QString> password;  // a read: the password kept, if any
     };
     using Callback = std::function<void(const Answer&)>;

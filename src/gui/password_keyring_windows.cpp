@@ -20,7 +20,7 @@ QString systemMessage(DWORD code) {
         FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
         nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
     QString message = length > 0 ? QString::fromWCharArray(text, static_cast<int>(length))
-                                  : QStringLiteral("Windows error %1").arg(code);
+                                 : QStringLiteral("Windows error %1").arg(code);
     LocalFree(text);
     return message.trimmed();
 }
@@ -35,9 +35,9 @@ void PasswordKeyring::startRequest(Request request, const QString& entry, const 
     if (request == Request::Read) {
         PCREDENTIALW credential = nullptr;
         if (CredReadW(target.c_str(), CRED_TYPE_GENERIC, 0, &credential)) {
-            got.answer.password = QString::fromUtf8(
-                reinterpret_cast<const char*>(credential->CredentialBlob),
-                static_cast<qsizetype>(credential->CredentialBlobSize));
+            got.answer.password =
+                QString::fromUtf8(reinterpret_cast<const char*>(credential->CredentialBlob),
+                                  static_cast<qsizetype>(credential->CredentialBlobSize));
             SecureZeroMemory(credential->CredentialBlob, credential->CredentialBlobSize);
             CredFree(credential);
         } else {
@@ -58,14 +58,15 @@ void PasswordKeyring::startRequest(Request request, const QString& entry, const 
     } else if (!CredDeleteW(target.c_str(), CRED_TYPE_GENERIC, 0)) {
         error = GetLastError();
     }
-    got.answer.ok = error == ERROR_SUCCESS || (request != Request::Store && error == ERROR_NOT_FOUND);
+    got.answer.ok =
+        error == ERROR_SUCCESS || (request != Request::Store && error == ERROR_NOT_FOUND);
     if (!got.answer.ok) {
         got.answer.error = systemMessage(error);
     }
     got.storeMissing = error == ERROR_NO_SUCH_LOGON_SESSION;
     // Answered from the event loop, as the keyring on Linux answers.
-    QMetaObject::invokeMethod(this, [done = std::move(done), got] { done(got); },
-                              Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [done = std::move(done), got] { done(got); }, Qt::QueuedConnection);
 }
 
 }  // namespace tarnwick::gui

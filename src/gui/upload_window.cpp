@@ -67,12 +67,10 @@ UploadWindow::UploadWindow(QWidget* parent)
             &UploadWindow::clearLocalDirectory);
     connect(ui_->closeButton, &QPushButton::clicked, this, &UploadWindow::saveLogAndClose);
 
-    connect(ui_->hostCombo, &QComboBox::editTextChanged, this,
-            &UploadWindow::lookUpStoredPassword);
+    connect(ui_->hostCombo, &QComboBox::editTextChanged, this, &UploadWindow::lookUpStoredPassword);
     connect(ui_->userEdit, &QLineEdit::textChanged, this, &UploadWindow::lookUpStoredPassword);
     connect(ui_->passwordEdit, &QLineEdit::textEdited, this, [this] { filledEntry_.clear(); });
-    connect(ui_->forgetPasswordButton, &QPushButton::clicked, this,
-            &UploadWindow::forgetPassword);
+    connect(ui_->forgetPasswordButton, &QPushButton::clicked, this, &UploadWindow::forgetPassword);
     connect(&keyring_, &PasswordKeyring::availabilityKnown, this,
             &UploadWindow::keyringAvailabilityKnown);
     keyring_.probe();

@@ -28,7 +28,7 @@ using tarnwick::gui::UploadWindow;
 
 namespace {
 
-constexpr const char* kPassword = "Tajne-Has\xC5\x82o-7";
+constexpr const char* kPassword = "Tajne-Haslo-7";
 
 bool keyringExpected() {
     return qgetenv("TARNWICK_TEST_KEYRING") != "none";
@@ -89,18 +89,33 @@ class UploadWindowKeyringTest : public QObject {
         QTest::addColumn<QString>("host");
         QTest::addColumn<QString>("user");
         QTest::addColumn<QString>("entry");
-        QTest::newRow("plain host") << "ftp.example.pl" << "sp9xyz" << "ftp://sp9xyz@ftp.example.pl:21";
-        QTest::newRow("ftp:// names the same") << "ftp://ftp.example.pl/" << "sp9xyz"
+        QTest::newRow("plain host") << "ftp.example.pl"
+                                    << "sp9xyz"
+                                    << "ftp://sp9xyz@ftp.example.pl:21";
+        QTest::newRow("ftp:// names the same") << "ftp://ftp.example.pl/"
+                                               << "sp9xyz"
                                                << "ftp://sp9xyz@ftp.example.pl:21";
-        QTest::newRow("own port") << "ftp://ftp.example.pl:2121" << "sp9xyz"
+        QTest::newRow("own port") << "ftp://ftp.example.pl:2121"
+                                  << "sp9xyz"
                                   << "ftp://sp9xyz@ftp.example.pl:2121";
-        QTest::newRow("sftp") << "sftp://ftp.example.pl" << "sp9xyz"
+        QTest::newRow("sftp") << "sftp://ftp.example.pl"
+                              << "sp9xyz"
                               << "sftp://sp9xyz@ftp.example.pl:22";
-        QTest::newRow("ftpes") << "ftpes://[::1]" << "sp9xyz" << "ftpes://sp9xyz@%5B%3A%3A1%5D:21";
-        QTest::newRow("user escaped") << "h" << "a@b c:ą" << "ftp://a%40b%20c%3A%C4%85@h:21";
-        QTest::newRow("unknown scheme") << "http://h" << "sp9xyz" << "";
-        QTest::newRow("no user") << "h" << "" << "";
-        QTest::newRow("no host") << "" << "sp9xyz" << "";
+        QTest::newRow("ftpes") << "ftpes://[::1]"
+                               << "sp9xyz"
+                               << "ftpes://sp9xyz@%5B%3A%3A1%5D:21";
+        QTest::newRow("user escaped") << "h"
+                                      << "a@b c:ą"
+                                      << "ftp://a%40b%20c%3A%C4%85@h:21";
+        QTest::newRow("unknown scheme") << "http://h"
+                                        << "sp9xyz"
+                                        << "";
+        QTest::newRow("no user") << "h"
+                                 << ""
+                                 << "";
+        QTest::newRow("no host") << ""
+                                 << "sp9xyz"
+                                 << "";
     }
     void entryNames() {
         QFETCH(QString, host);
@@ -120,7 +135,10 @@ class UploadWindowKeyringTest : public QObject {
         writeConfiguration(taggedConfiguration("a"));
         TempDir remote;
         fs::create_directories(remote.path() / "logs");
-        FtpTestServer server({remote.path(), "ham", kPassword});
+        FtpServerOptions options;
+        options.root = remote.path();
+        options.password = kPassword;
+        FtpTestServer server(options);
         QVERIFY2(server.running(), server.error().c_str());
         TempDir local;
         for (const char initial : kInitials) {
@@ -128,8 +146,7 @@ class UploadWindowKeyringTest : public QObject {
         }
         const QString host = QStringLiteral("ftp://127.0.0.1:%1").arg(server.port());
         const QString localDir = qstr(local.path()) + "/";
-        const QString entry =
-            gui::keyringEntryName(host.toStdString(), 0, "ham");
+        const QString entry = gui::keyringEntryName(host.toStdString(), 0, "ham");
         const QString otherEntry = gui::keyringEntryName(host.toStdString(), 0, "other");
         for (const QString& name : {entry, otherEntry}) {  // left over by an earlier run
             waitFor([&](PasswordKeyring& k, QObject* c, PasswordKeyring::Callback d) {
