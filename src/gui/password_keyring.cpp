@@ -42,9 +42,12 @@ PasswordKeyring::PasswordKeyring(QObject* parent) : QObject(parent) {}
 PasswordKeyring::~PasswordKeyring() = default;
 
 void PasswordKeyring::probe() {
+    if (probeStarted_) {
+        return;
+    }
+    probeStarted_ = true;
     startRequest(Request::Read, QString::fromLatin1(kProbeEntry), {},
                  [this](const StoreAnswer& answer) {
-                     probed_ = true;
                      available_ = !answer.storeMissing;
                      unavailableReason_ = available_ ? QString() : answer.answer.error;
                      emit availabilityKnown(available_);

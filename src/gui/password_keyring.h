@@ -36,10 +36,9 @@ class PasswordKeyring : public QObject {
     explicit PasswordKeyring(QObject* parent = nullptr);
     ~PasswordKeyring() override;
 
-    // Asks the store whether it answers at all (a read of an entry that is not there); until
-    // availabilityKnown, available() is false.
+    // Asks the store whether it answers at all (a read of an entry that is not there), once;
+    // until availabilityKnown, available() is false.
     void probe();
-    bool probed() const { return probed_; }
     bool available() const { return available_; }
     // Why the store does not answer, as it said (for the user, after our own words).
     const QString& unavailableReason() const { return unavailableReason_; }
@@ -62,7 +61,7 @@ class PasswordKeyring : public QObject {
     void startRequest(Request request, const QString& entry, const QString& password,
                       std::function<void(const StoreAnswer&)> done);
 
-    bool probed_ = false;
+    bool probeStarted_ = false;
     bool available_ = false;
     QString unavailableReason_;
 };

@@ -11,22 +11,24 @@ namespace {
 
 constexpr const char* kServiceName = "Tarnwick";
 
-QKeychain::Job* makeJob(QObject* parent, bool read, bool store) {
+// A job has no parent: the keyring's backend may still answer a job after the window that asked
+// has gone, so the job lives until it finished and then deletes itself.
+QKeychain::Job* makeJob(bool read, bool store) {
     const QString service = QString::fromLatin1(kServiceName);
     if (read) {
-        return new QKeychain::ReadPasswordJob(service, parent);
+        return new QKeychain::ReadPasswordJob(service);
     }
     if (store) {
-        return new QKeychain::WritePasswordJob(service, parent);
+        return new QKeychain::WritePasswordJob(service);
     }
-    return new QKeychain::DeletePasswordJob(service, parent);
+    return new QKeychain::DeletePasswordJob(service);
 }
 
 }  // namespace
 
 void PasswordKeyring::startRequest(Request request, const QString& entry, const QString& password,
                                    std::function<void(const StoreAnswer&)> done) {
-    QKeychain::Job* job = makeJob(this, request == Request::Read, request == Request::Store);
+    QKeychain::Job* job = makeJob(request == Request::Read, request == Request::Store);
     job->setAutoDelete(true);
     // Never a file of ours in place of the keyring.
     job->setInsecureFallback(false);

@@ -73,7 +73,6 @@ UploadWindow::UploadWindow(QWidget* parent)
     connect(ui_->forgetPasswordButton, &QPushButton::clicked, this, &UploadWindow::forgetPassword);
     connect(&keyring_, &PasswordKeyring::availabilityKnown, this,
             &UploadWindow::keyringAvailabilityKnown);
-    keyring_.probe();
 }
 
 UploadWindow::~UploadWindow() = default;
@@ -127,6 +126,8 @@ bool UploadWindow::event(QEvent* event) {
 void UploadWindow::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     fillChoiceLists();
+    // The keyring is first asked when the window is first shown, not at the program's start.
+    keyring_.probe();
 }
 
 void UploadWindow::messageBoxClosed() {

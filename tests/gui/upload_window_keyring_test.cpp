@@ -227,6 +227,13 @@ class UploadWindowKeyringTest : public QObject {
         QVERIFY(!remember->isChecked());
         QVERIFY(!forget->isEnabled());
         QTRY_COMPARE(storedPassword(entry), std::nullopt);
+        {
+            // A window gone while the keyring still answers its question.
+            UploadWindow early;
+            early.show();
+            QTRY_VERIFY(control<QCheckBox>(early, "rememberPasswordBox")->isEnabled());
+            fillStation(early, host, localDir, QStringLiteral("other"));
+        }
         QCOMPARE(storedPassword(otherEntry), QStringLiteral("cudze"));
         waitFor([&](PasswordKeyring& k, QObject* c, PasswordKeyring::Callback d) {
             k.remove(otherEntry, c, std::move(d));
