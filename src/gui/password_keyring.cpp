@@ -1,6 +1,7 @@
 #include "gui/password_keyring.h"
 
 #include <QByteArray>
+#include <QPointer>
 #include <stdexcept>
 #include <utility>
 

@@ -163,10 +163,11 @@ void UploadWindow::uploadFiles() {
         upload_.setSecurity(tarnwick::userClientSecurity());
         // The files stored are recorded, so that a changed-only upload later knows them.
         upload_.setRecordFile(tarnwick::configDir() / tarnwick::kStoredFilesFileName);
+        // Stays set when the upload throws: its errors come after the connect.
         loginTried = true;
         loginTried = upload_.run(request) != tarnwick::UploadOutcome::MissingFields;
     });
-    // An upload that stopped with an error after the login counts as logged in.
+    // The server accepted the login (whatever happened to the files after it).
     if (loginTried && upload_.connectionError().empty() && !password.isEmpty()) {
         rememberPassword(entry, password);
     }
@@ -265,7 +266,9 @@ void UploadWindow::lookUpStoredPassword() {
 }
 
 void UploadWindow::rememberPassword(const QString& entry, const QString& password) {
-    if (entry.isEmpty() || !keyring_.available() || !ui_->rememberPasswordBox->isChecked()) {
+    // A password the window filled in from the keyring is kept there already.
+    if (entry.isEmpty() || !keyring_.available() || !ui_->rememberPasswordBox->isChecked() ||
+        filledEntry_ == entry) {
         return;
     }
     keyring_.store(entry, password, this, [this, entry](const PasswordKeyring::Answer& answer) {
