@@ -6,12 +6,14 @@ set -euo pipefail
 packages=(
     build-essential cmake ninja-build pkg-config
     qt6-base-dev qt6-base-dev-tools
+    qtkeychain-qt6-dev libsecret-1-0  # passwords in the system's keyring (Secret Service)
     libcurl4-openssl-dev libcurl4  # headers to build; the library the upload loads as it runs
     libgtest-dev
     python3-pyftpdlib
     openssl openssh-client libwrap0  # the secure transfer tests: certificates, host keys, the
                                      # unpacked vsftpd and sshd (scripts/fetch-test-servers.sh)
     xvfb xauth
+    dbus-daemon dbus-bin gnome-keyring  # the keyring tests: GNOME Keyring on a private bus
     chromium  # the search page's browser tests (driven by puppeteer-core from npm)
     clang libclang-rt-dev
     time

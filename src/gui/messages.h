@@ -29,6 +29,22 @@ inline constexpr const char* kTrustChangedKey =
     "gdy administrator serwera potwierdził jego zmianę. Zapamiętać "
     "nowy klucz?";
 
+// The upload window's remembered password. Tooltips of "Zapamiętaj hasło" and "Zapomnij hasło"
+// while the system's keyring answers; without one, the reason (%1: what the keyring said).
+inline constexpr const char* kRememberPasswordTip =
+    "Po udanym zalogowaniu hasło zostanie zapisane w systemowym magazynie haseł "
+    "(nie w pliku Tarnwick.ini) i następnym razem wpisane samo.";
+inline constexpr const char* kForgetPasswordTip =
+    "Usuwa hasło tego użytkownika tego serwera z systemowego magazynu haseł.";
+inline constexpr const char* kNoKeyringTip =
+    "Hasła nie można zapamiętać: nie działa systemowy magazyn haseł "
+    "(Secret Service, np. GNOME Keyring, albo KWallet).\n%1";
+// %1 what the keyring said.
+inline constexpr const char* kPasswordNotStored =
+    "Nie udało się zapamiętać hasła w systemowym magazynie haseł:\n%1";
+inline constexpr const char* kPasswordNotRemoved =
+    "Nie udało się usunąć hasła z systemowego magazynu haseł:\n%1";
+
 // The ADIF file picker's filter.
 inline constexpr const char* kAdifFilter = "ADIF file (*.ADI)";
 

@@ -1,5 +1,6 @@
 #include "gui/upload_window.h"
 
+#include <QCheckBox>
 #include <QLineEdit>
 #include <span>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "config/config_dir.h"
 #include "config/configuration.h"
 #include "gui/message_boxes.h"
+#include "gui/messages.h"
 #include "gui/setting_text.h"
 #include "gui/window_habits.h"
 #include "gui/window_look.h"
@@ -64,6 +66,13 @@ UploadWindow::UploadWindow(QWidget* parent)
     connect(ui_->clearLocalDirButton, &QPushButton::clicked, this,
             &UploadWindow::clearLocalDirectory);
     connect(ui_->closeButton, &QPushButton::clicked, this, &UploadWindow::saveLogAndClose);
+
+    connect(ui_->hostCombo, &QComboBox::editTextChanged, this, &UploadWindow::lookUpStoredPassword);
+    connect(ui_->userEdit, &QLineEdit::textChanged, this, &UploadWindow::lookUpStoredPassword);
+    connect(ui_->passwordEdit, &QLineEdit::textEdited, this, [this] { filledEntry_.clear(); });
+    connect(ui_->forgetPasswordButton, &QPushButton::clicked, this, &UploadWindow::forgetPassword);
+    connect(&keyring_, &PasswordKeyring::availabilityKnown, this,
+            &UploadWindow::keyringAvailabilityKnown);
 }
 
 UploadWindow::~UploadWindow() = default;
@@ -117,6 +126,8 @@ bool UploadWindow::event(QEvent* event) {
 void UploadWindow::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     fillChoiceLists();
+    // The keyring is first asked when the window is first shown, not at the program's start.
+    keyring_.probe();
 }
 
 void UploadWindow::messageBoxClosed() {
@@ -137,7 +148,10 @@ void UploadWindow::guarded(const std::function<void()>& body) {
 }
 
 void UploadWindow::uploadFiles() {
-    guarded([this] {
+    const QString entry = keyringEntry();
+    const QString password = ui_->passwordEdit->text();
+    bool loginTried = false;
+    guarded([&] {
         tarnwick::UploadRequest request;
         using tarnwick::SlotRow;
         request.host = choiceBytes(SlotRow::Host);
@@ -149,8 +163,14 @@ void UploadWindow::uploadFiles() {
         upload_.setSecurity(tarnwick::userClientSecurity());
         // The files stored are recorded, so that a changed-only upload later knows them.
         upload_.setRecordFile(tarnwick::configDir() / tarnwick::kStoredFilesFileName);
-        upload_.run(request);
+        // Stays set when the upload throws: its errors come after the connect.
+        loginTried = true;
+        loginTried = upload_.run(request) != tarnwick::UploadOutcome::MissingFields;
     });
+    // The server accepted the login (whatever happened to the files after it).
+    if (loginTried && upload_.connectionError().empty() && !password.isEmpty()) {
+        rememberPassword(entry, password);
+    }
 }
 
 void UploadWindow::clearLocalDirectory() {
@@ -195,6 +215,87 @@ bool UploadWindow::askTrust(const tarnwick::TrustQuestion& question) {
                                           QString::fromStdString(question.previous));
     messageBoxClosed();
     return trusted;
+}
+
+// Without a keyring both controls are disabled; Qt shows a disabled control's tooltip, which
+// tells why.
+void UploadWindow::keyringAvailabilityKnown(bool available) {
+    if (available) {
+        ui_->rememberPasswordBox->setToolTip(QString::fromUtf8(kRememberPasswordTip));
+        ui_->forgetPasswordButton->setToolTip(QString::fromUtf8(kForgetPasswordTip));
+    } else {
+        const QString why = QString::fromUtf8(kNoKeyringTip).arg(keyring_.unavailableReason());
+        ui_->rememberPasswordBox->setToolTip(why);
+        ui_->forgetPasswordButton->setToolTip(why);
+        ui_->rememberPasswordBox->setChecked(false);
+        ui_->forgetPasswordButton->setEnabled(false);
+    }
+    ui_->rememberPasswordBox->setEnabled(available);
+    lookUpStoredPassword();
+}
+
+QString UploadWindow::keyringEntry() const {
+    return keyringEntryName(choiceBytes(tarnwick::SlotRow::Host), 0,
+                            tarnwick::settingTyped(utf8(ui_->userEdit->text())));
+}
+
+// Each change of the host or user name asks the keyring afresh; an answer for an entry that is
+// no longer the current one is dropped. A password the window filled in for another station
+// is taken out again.
+void UploadWindow::lookUpStoredPassword() {
+    const QString entry = keyringEntry();
+    ui_->forgetPasswordButton->setEnabled(false);
+    if (!filledEntry_.isEmpty() && filledEntry_ != entry) {
+        ui_->passwordEdit->clear();
+        filledEntry_.clear();
+    }
+    if (entry.isEmpty() || !keyring_.available()) {
+        return;
+    }
+    keyring_.read(entry, this, [this, entry](const PasswordKeyring::Answer& answer) {
+        if (!answer.password || entry != keyringEntry()) {
+            return;
+        }
+        ui_->forgetPasswordButton->setEnabled(true);
+        ui_->rememberPasswordBox->setChecked(true);
+        if (ui_->passwordEdit->text().isEmpty() || filledEntry_ == entry) {
+            ui_->passwordEdit->setText(*answer.password);
+            filledEntry_ = entry;
+        }
+    });
+}
+
+void UploadWindow::rememberPassword(const QString& entry, const QString& password) {
+    // A password the window filled in from the keyring is kept there already.
+    if (entry.isEmpty() || !keyring_.available() || !ui_->rememberPasswordBox->isChecked() ||
+        filledEntry_ == entry) {
+        return;
+    }
+    keyring_.store(entry, password, this, [this, entry](const PasswordKeyring::Answer& answer) {
+        if (!answer.ok) {
+            showNotice(utf8(QString::fromUtf8(kPasswordNotStored).arg(answer.error)));
+        } else if (entry == keyringEntry()) {
+            ui_->forgetPasswordButton->setEnabled(true);
+        }
+    });
+}
+
+void UploadWindow::forgetPassword() {
+    const QString entry = keyringEntry();
+    if (entry.isEmpty()) {
+        return;
+    }
+    ui_->forgetPasswordButton->setEnabled(false);
+    ui_->rememberPasswordBox->setChecked(false);
+    if (filledEntry_ == entry) {
+        ui_->passwordEdit->clear();
+        filledEntry_.clear();
+    }
+    keyring_.remove(entry, this, [this](const PasswordKeyring::Answer& answer) {
+        if (!answer.ok) {
+            showNotice(utf8(QString::fromUtf8(kPasswordNotRemoved).arg(answer.error)));
+        }
+    });
 }
 
 // Whatever its outcome, a finished upload offers to clear the local directory again.

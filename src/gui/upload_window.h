@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "config/configuration.h"
+#include "gui/password_keyring.h"
 #include "publish/upload.h"
 
 namespace Ui {
@@ -21,6 +22,11 @@ namespace tarnwick::gui {
 //
 // It is the upload's view: the upload writes its log into the log view, shows its notices as
 // plain message boxes over the window; once it has finished, the clearing button is shown again.
+//
+// The password of a station's user may be kept in the system's keyring: with "Zapamiętaj hasło"
+// ticked, an upload whose login the server accepted stores the password typed; once the host and
+// user name name a station whose password is kept, the window fills it in (so the upload asks
+// nothing) and ticks the box; "Zapomnij hasło" removes it.
 class UploadWindow : public QDialog, private tarnwick::UploadView {
     Q_OBJECT
   public:
@@ -54,6 +60,13 @@ class UploadWindow : public QDialog, private tarnwick::UploadView {
     // The bytes of the value that the box of `row` shows.
     std::string choiceBytes(tarnwick::SlotRow row) const;
 
+    // The remembered password.
+    void keyringAvailabilityKnown(bool available);
+    QString keyringEntry() const;  // of the host and user name as they stand; empty: none
+    void lookUpStoredPassword();
+    void rememberPassword(const QString& entry, const QString& password);
+    void forgetPassword();
+
     std::unique_ptr<Ui::UploadWindow> ui_;
     // The FTP client, connected only during an upload.
     std::unique_ptr<tarnwick::FtpClient> ftpClient_;
@@ -64,6 +77,10 @@ class UploadWindow : public QDialog, private tarnwick::UploadView {
     // The slot (0-based) of the entry last picked in each choice list, until its text is edited;
     // -1: none. It tells apart entries that show alike but differ in their bytes.
     std::array<int, 3> picked_{-1, -1, -1};
+    PasswordKeyring keyring_;
+    // The keyring entry whose password the password box shows, filled in by the window and not
+    // edited since; empty: none.
+    QString filledEntry_;
 };
 
 }  // namespace tarnwick::gui

@@ -101,7 +101,7 @@ class UploadWindowTest : public QObject {
 
     void layoutAsDesigned() {
         UploadWindow window;
-        verifyFrame(window, "  Przesyłanie plików tekstowych na serwer", QSize(351, 409));
+        verifyFrame(window, "  Przesyłanie plików tekstowych na serwer", QSize(351, 435));
 
         auto* tryb = control<QComboBox>(window, "transferModeCombo");
         QCOMPARE(tryb->currentText(), QStringLiteral("1"));
