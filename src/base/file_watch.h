@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -47,7 +48,20 @@ class FileWatch {
     void interrupt();
 
   private:
-    struct Native;
+    struct Native;  // the system's notification of the folder (file_watch_<system>.cpp)
+
+    // Sets the folder's notification when it is not set (a missing folder leaves it to the
+    // poll). The system's part.
+    void watchFolder();
+    // Sleeps for up to `timeout`, until interrupt() or the system's notice of a change in the
+    // folder; true when the notice may concern the file. The system's part.
+    bool waitForNotice(std::chrono::milliseconds timeout);
+
+    std::filesystem::path file_;
+    std::chrono::milliseconds pollInterval_;
+    std::atomic<bool> interrupted_{false};
+    FileSignature seen_;
+    Clock::time_point nextPoll_;
     std::unique_ptr<Native> native_;
 };
 

@@ -4,8 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
@@ -13,6 +11,7 @@
 #include <system_error>
 
 #include "base/file_watch.h"
+#include "base/messages.h"
 
 namespace tarnwick {
 
@@ -28,24 +27,16 @@ FileSignature fileSignature(const std::filesystem::path& file) {
 }
 
 struct FileWatch::Native {
-    std::filesystem::path file;
     std::string name;  // the file's name in its folder, as the events give it
-    std::chrono::milliseconds pollInterval;
     int inotify = -1;
     int watch = -1;          // the folder's watch; -1 while it could not be set
     int wake[2] = {-1, -1};  // written by interrupt()
-    std::atomic<bool> interrupted{false};
-    FileSignature seen;
-    Clock::time_point nextPoll;
 
-    void watchFolder() {
-        if (watch < 0) {
-            const std::filesystem::path folder =
-                file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
-            watch = inotify_add_watch(inotify, folder.c_str(),
-                                      IN_CLOSE_WRITE | IN_MODIFY | IN_ATTRIB | IN_CREATE |
-                                          IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF |
-                                          IN_MOVE_SELF | IN_ONLYDIR);
+    ~Native() {
+        for (const int fd : {inotify, wake[0], wake[1]}) {
+            if (fd >= 0) {
+                ::close(fd);
+            }
         }
     }
 
@@ -77,69 +68,46 @@ struct FileWatch::Native {
 };
 
 FileWatch::FileWatch(std::filesystem::path file, std::chrono::milliseconds pollInterval)
-    : native_(std::make_unique<Native>()) {
+    : file_(std::move(file)), pollInterval_(pollInterval), native_(std::make_unique<Native>()) {
     Native& n = *native_;
-    n.file = std::move(file);
-    n.name = n.file.filename().string();
-    n.pollInterval = pollInterval;
+    n.name = file_.filename().string();
     n.inotify = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     if (n.inotify < 0 || pipe2(n.wake, O_NONBLOCK | O_CLOEXEC) != 0) {
-        const int error = errno;
-        if (n.inotify >= 0) {
-            ::close(n.inotify);
-        }
-        throw std::runtime_error("Nie można obserwować pliku " + n.file.string() + ": " +
-                                 std::strerror(error));
+        throw std::runtime_error(kCannotWatchFile + file_.string() + ": " + std::strerror(errno));
     }
-    n.watchFolder();
-    n.seen = fileSignature(n.file);
-    n.nextPoll = Clock::now() + n.pollInterval;
+    watchFolder();
+    seen_ = fileSignature(file_);
+    nextPoll_ = Clock::now() + pollInterval_;
 }
 
-FileWatch::~FileWatch() {
-    ::close(native_->inotify);
-    ::close(native_->wake[0]);
-    ::close(native_->wake[1]);
+FileWatch::~FileWatch() = default;
+
+void FileWatch::watchFolder() {
+    Native& n = *native_;
+    if (n.watch < 0) {
+        const std::filesystem::path folder =
+            file_.has_parent_path() ? file_.parent_path() : std::filesystem::path(".");
+        n.watch = inotify_add_watch(n.inotify, folder.c_str(),
+                                    IN_CLOSE_WRITE | IN_MODIFY | IN_ATTRIB | IN_CREATE | IN_DELETE |
+                                        IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF |
+                                        IN_MOVE_SELF | IN_ONLYDIR);
+    }
 }
 
 void FileWatch::interrupt() {
-    native_->interrupted = true;
+    interrupted_ = true;
     const char byte = 1;
     [[maybe_unused]] const ssize_t ignored = ::write(native_->wake[1], &byte, 1);
 }
 
-FileWatch::Wake FileWatch::wait(Clock::time_point until) {
+bool FileWatch::waitForNotice(std::chrono::milliseconds timeout) {
     Native& n = *native_;
-    for (;;) {
-        if (n.interrupted) {
-            return Wake::Interrupted;
-        }
-        const Clock::time_point now = Clock::now();
-        if (now >= n.nextPoll) {
-            n.nextPoll = now + n.pollInterval;
-            n.watchFolder();
-            const FileSignature signature = fileSignature(n.file);
-            if (signature != n.seen) {
-                n.seen = signature;
-                return Wake::Changed;
-            }
-        }
-        if (now >= until) {
-            return Wake::TimedOut;
-        }
-        const auto timeout =
-            std::chrono::ceil<std::chrono::milliseconds>(std::min(until, n.nextPoll) - now);
-        pollfd fds[2] = {{n.inotify, POLLIN, 0}, {n.wake[0], POLLIN, 0}};
-        const int ready = ::poll(
-            fds, 2, static_cast<int>(std::min<long long>(timeout.count(), 24LL * 3600 * 1000)));
-        if (ready < 0 && errno != EINTR) {
-            throw std::system_error(errno, std::generic_category(), "poll");
-        }
-        if (ready > 0 && (fds[0].revents & POLLIN) != 0 && n.readEvents()) {
-            n.seen = fileSignature(n.file);
-            return Wake::Changed;
-        }
+    pollfd fds[2] = {{n.inotify, POLLIN, 0}, {n.wake[0], POLLIN, 0}};
+    const int ready = ::poll(fds, 2, static_cast<int>(timeout.count()));
+    if (ready < 0 && errno != EINTR) {
+        throw std::system_error(errno, std::generic_category(), "poll");
     }
+    return ready > 0 && (fds[0].revents & POLLIN) != 0 && n.readEvents();
 }
 
 }  // namespace tarnwick

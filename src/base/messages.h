@@ -10,5 +10,7 @@ inline constexpr const char* kFileError = "Błąd pliku \"";
 inline constexpr const char* kFileErrorReason = "\": ";
 // A file written whole that could not be put in place: kCannotWriteFile path
 inline constexpr const char* kCannotWriteFile = "Nie można zapisać pliku ";
+// The system refused to watch a file: kCannotWatchFile path [": " reason]
+inline constexpr const char* kCannotWatchFile = "Nie można obserwować pliku ";
 
 }  // namespace tarnwick

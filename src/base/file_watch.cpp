@@ -1,0 +1,37 @@
+#include "base/file_watch.h"
+
+#include <algorithm>
+
+namespace tarnwick {
+
+FileWatch::Wake FileWatch::wait(Clock::time_point until) {
+    for (;;) {
+        if (interrupted_) {
+            return Wake::Interrupted;
+        }
+        const Clock::time_point now = Clock::now();
+        bool look = false;
+        if (now >= nextPoll_) {
+            nextPoll_ = now + pollInterval_;
+            watchFolder();
+            look = true;
+        } else if (now >= until) {
+            return Wake::TimedOut;
+        } else {
+            // A day at most: the systems' waits take a limited count of milliseconds.
+            const auto timeout = std::min<std::chrono::milliseconds>(
+                std::chrono::ceil<std::chrono::milliseconds>(std::min(until, nextPoll_) - now),
+                std::chrono::hours(24));
+            look = waitForNotice(timeout);
+        }
+        if (look) {
+            const FileSignature signature = fileSignature(file_);
+            if (signature != seen_) {
+                seen_ = signature;
+                return Wake::Changed;
+            }
+        }
+    }
+}
+
+}  // namespace tarnwick
