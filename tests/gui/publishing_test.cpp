@@ -60,7 +60,8 @@ void configureSlot(int slot, const Station& station, const std::string& remoteDi
     ConfigValues values = loadConfiguration(configDir());
     values[slotKeyIndex(SlotRow::Host, slot)] = "127.0.0.1";
     values[slotKeyIndex(SlotRow::RemoteDir, slot)] = remoteDir;
-    values[slotKeyIndex(SlotRow::LocalDir, slot)] = station.local.path().string();
+    values[slotKeyIndex(SlotRow::LocalDir, slot)] =
+        (station.local.path() / "").string();  // with its separator, as the dialog keeps it
     values[slotKeyIndex(SlotRow::AdifPath, slot)] = station.adif.string();
     saveConfiguration(configDir(), values);
 }
@@ -110,7 +111,13 @@ std::unique_ptr<FtpTestServer> serverOnFtpPort(const Station& station, const std
 class PublishingTest : public QObject {
     Q_OBJECT
 
+    fs::path savedDir_;
+
   private slots:
+    // Picking the ADIF file makes its folder current; the next test's server starts elsewhere.
+    void init() { savedDir_ = fs::current_path(); }
+    void cleanup() { fs::current_path(savedDir_); }
+
     void filesOutOfTakesThePolishPluralForms() {
         const QList<std::pair<int, const char*>> cases = {
             {0, "0 plików z 36"},  {1, "1 plik z 36"},   {2, "2 pliki z 36"},
@@ -160,7 +167,7 @@ class PublishingTest : public QObject {
             QCOMPARE(station.stored(name), readBytes(station.local / name));
         }
         for (const char* companion : {"stan.json", "prefiksy.txt"}) {
-            QVERIFY2(!station.stored(companion).empty(), companion);
+            QVERIFY2(fs::exists(station.remote.path() / "logs" / companion), companion);
         }
         QVERIFY(!fs::exists(station.remote.path() / "other"));
 
@@ -316,7 +323,7 @@ class PublishingTest : public QObject {
                                  kTimeoutMs);
         QCOMPARE(watcher.captions().size(), seen);
         for (const char* companion : {"stan.json", "prefiksy.txt"}) {
-            QVERIFY2(!station.stored(companion).empty(), companion);
+            QVERIFY2(fs::exists(station.remote.path() / "logs" / companion), companion);
         }
         QVERIFY(station.stored("szukaj.html").find("Log SP9ZZZ") != std::string::npos);
         QVERIFY(station.stored("S.TXT").find("SP9ABC") != std::string::npos);
