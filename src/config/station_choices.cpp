@@ -65,8 +65,8 @@ void saveLastStation(const std::filesystem::path& dir, int slot) {
         .writeString(kPublishingSection, kLastStationKey, slot > 0 ? std::to_string(slot) : "");
 }
 
-int stationSlot(const UploadChoices& choices, const std::string& host,
-                const std::string& remoteDir, const std::string& localDir) {
+int stationSlot(const UploadChoices& choices, const std::string& host, const std::string& remoteDir,
+                const std::string& localDir) {
     for (int slot = 1; slot <= kSlotCount; ++slot) {
         if (choices[slotKeyIndex(SlotRow::Host, slot)] == host &&
             choices[slotKeyIndex(SlotRow::RemoteDir, slot)] == remoteDir &&

@@ -44,8 +44,8 @@ void saveLastStation(const std::filesystem::path& dir, int slot);
 
 // The slot whose host, FTP directory and local directory hold exactly these bytes (the first
 // such slot), 0 when none does: the station that an upload with these values went to.
-int stationSlot(const UploadChoices& choices, const std::string& host,
-                const std::string& remoteDir, const std::string& localDir);
+int stationSlot(const UploadChoices& choices, const std::string& host, const std::string& remoteDir,
+                const std::string& localDir);
 
 bool loadAutomaticPublishing(const std::filesystem::path& dir);
 void saveAutomaticPublishing(const std::filesystem::path& dir, bool on);

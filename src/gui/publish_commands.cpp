@@ -57,6 +57,7 @@ PublishCommands::PublishCommands(QMainWindow* window, QAction* publishAction,
     connect(&worker_, &PublishWorker::reported, this, &PublishCommands::reported);
     connect(&worker_, &PublishWorker::finished, this, &PublishCommands::finished);
 
+#if QT_CONFIG(systemtrayicon)
     if (QSystemTrayIcon::isSystemTrayAvailable()) {
         tray_ = new QSystemTrayIcon(QApplication::windowIcon(), this);
         auto* menu = new QMenu(window_);
@@ -66,14 +67,15 @@ PublishCommands::PublishCommands(QMainWindow* window, QAction* publishAction,
                 &QCoreApplication::quit);
         tray_->setContextMenu(menu);
         tray_->setToolTip(window_->windowTitle().trimmed());
-        connect(tray_, &QSystemTrayIcon::activated, this,
-                [this](QSystemTrayIcon::ActivationReason reason) {
-                    if (reason == QSystemTrayIcon::Trigger ||
-                        reason == QSystemTrayIcon::DoubleClick) {
-                        showWindow();
-                    }
-                });
+        connect(
+            tray_, &QSystemTrayIcon::activated, this,
+            [this](QSystemTrayIcon::ActivationReason reason) {
+                if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick) {
+                    showWindow();
+                }
+            });
     }
+#endif
 }
 
 PublishCommands::~PublishCommands() {
@@ -84,18 +86,22 @@ PublishCommands::~PublishCommands() {
 
 void PublishCommands::showStatus(const QString& text) {
     window_->statusBar()->showMessage(text);
+#if QT_CONFIG(systemtrayicon)
     if (tray_ != nullptr) {
         tray_->setToolTip(text);
     }
+#endif
 }
 
 void PublishCommands::updateActions() {
     publishAction_->setEnabled(!worker_.running());
     // A single publish going on: automatic publishing waits for its end.
     automaticAction_->setEnabled(!worker_.running() || worker_.automatic());
+#if QT_CONFIG(systemtrayicon)
     if (tray_ != nullptr) {
         tray_->setVisible(worker_.automatic());
     }
+#endif
 }
 
 std::optional<StationPublishSettings> PublishCommands::stationSettings() {
@@ -262,12 +268,14 @@ void PublishCommands::finished(bool refused, const PublishReport& last) {
 }
 
 bool PublishCommands::minimiseToTray() {
-    if (tray_ == nullptr || !worker_.automatic()) {
-        return false;
+#if QT_CONFIG(systemtrayicon)
+    if (tray_ != nullptr && worker_.automatic()) {
+        tray_->show();
+        window_->hide();
+        return true;
     }
-    tray_->show();
-    window_->hide();
-    return true;
+#endif
+    return false;
 }
 
 void PublishCommands::showWindow() {

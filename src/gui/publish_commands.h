@@ -24,9 +24,9 @@ class PublishCommands : public QObject {
     Q_OBJECT
   public:
     struct Hooks {
-        std::function<QString()> adifFile;               // the picked ADIF file, "" for none
-        std::function<void()> openUploadWindow;          // no station used yet
-        std::function<void(const QString&)> uploadLog;   // a line for the upload window's log
+        std::function<QString()> adifFile;              // the picked ADIF file, "" for none
+        std::function<void()> openUploadWindow;         // no station used yet
+        std::function<void(const QString&)> uploadLog;  // a line for the upload window's log
     };
 
     PublishCommands(QMainWindow* window, QAction* publishAction, QAction* automaticAction,
@@ -42,9 +42,9 @@ class PublishCommands : public QObject {
     bool minimiseToTray();
 
   public slots:
-    void publish();                  // "Publikuj"
-    void setAutomatic(bool on);      // "Publikuj automatycznie" checked or unchecked
-    void resumeRememberedChoice();   // at the start: automatic publishing when it was left on
+    void publish();                 // "Publikuj"
+    void setAutomatic(bool on);     // "Publikuj automatycznie" checked or unchecked
+    void resumeRememberedChoice();  // at the start: automatic publishing when it was left on
 
   private:
     // The station last used, with the ADIF file and the password; nullopt when there is none

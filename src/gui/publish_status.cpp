@@ -22,7 +22,7 @@ bool isTxtFile(const std::string& name) {
 QString filesOutOf(int count, int total) {
     const int lastTwo = count % 100;
     const int last = count % 10;
-    const char* word = count == 1                                                ? kFileOne
+    const char* word = count == 1                                                   ? kFileOne
                        : (last >= 2 && last <= 4 && (lastTwo < 12 || lastTwo > 14)) ? kFileFew
                                                                                     : kFileMany;
     return QString::fromUtf8(kFilesOutOf).arg(count).arg(QString::fromUtf8(word)).arg(total);
@@ -32,8 +32,8 @@ QString publishStatusText(const PublishReport& report, const QDateTime& retryAt,
                           const QDateTime& now) {
     using Outcome = PublishReport::Outcome;
     if (report.outcome == Outcome::Published) {
-        const auto txtFiles = std::count_if(report.storedNames.begin(), report.storedNames.end(),
-                                            isTxtFile);
+        const auto txtFiles =
+            std::count_if(report.storedNames.begin(), report.storedNames.end(), isTxtFile);
         return QString::fromUtf8(kPublishedAt)
             .arg(timeOfDay(now),
                  filesOutOf(static_cast<int>(txtFiles), static_cast<int>(kInitials.size())));

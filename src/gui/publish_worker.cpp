@@ -14,8 +14,7 @@ namespace {
 using Clock = PublishSchedule::Clock;
 
 QDateTime wallTime(Clock::time_point when) {
-    const auto fromNow =
-        std::chrono::duration_cast<std::chrono::milliseconds>(when - Clock::now());
+    const auto fromNow = std::chrono::duration_cast<std::chrono::milliseconds>(when - Clock::now());
     return QDateTime::currentDateTime().addMSecs(fromNow.count());
 }
 }  // namespace
@@ -96,9 +95,7 @@ void PublishWorker::start(StationPublishSettings settings, bool automatic, Watch
                     },
             });
         runLivePublishing(live, *run->watch, [] { return Clock::now(); });
-        post([this, refused = live.ended(), last = live.lastReport()] {
-            runEnded(refused, last);
-        });
+        post([this, refused = live.ended(), last = live.lastReport()] { runEnded(refused, last); });
     });
 }
 

@@ -19,9 +19,9 @@
 #include "publish/local_directory.h"
 #include "publish/stored_files_record.h"
 #include "publish/user_files.h"
+#include "ui_upload_window.h"
 #include "web/published_files.h"
 #include "web/search_page.h"
-#include "ui_upload_window.h"
 
 namespace tarnwick::gui {
 
@@ -174,7 +174,8 @@ void UploadWindow::uploadFiles() {
             tarnwick::writeSearchPage(tarnwick::pathFromLocal8Bit(request.localDir), page);
             request.extraFiles.push_back(tarnwick::kSearchPageFileName);
             for (const std::string& name : tarnwick::publishedFileNames()) {
-                if (tarnwick::isExistingFile(tarnwick::pathFromLocal8Bit(request.localDir + name))) {
+                if (tarnwick::isExistingFile(
+                        tarnwick::pathFromLocal8Bit(request.localDir + name))) {
                     request.extraFiles.push_back(name);
                 }
             }
@@ -209,11 +210,10 @@ void UploadWindow::editSearchPage() {
             return;
         }
         const std::filesystem::path dir = tarnwick::configDir();
-        SearchPageDialog dialog(this,
-                                QString::fromUtf8(kSearchPageStation)
-                                    .arg(station)
-                                    .arg(ui_->hostCombo->currentText()),
-                                tarnwick::loadStationChoices(dir, station));
+        SearchPageDialog dialog(
+            this,
+            QString::fromUtf8(kSearchPageStation).arg(station).arg(ui_->hostCombo->currentText()),
+            tarnwick::loadStationChoices(dir, station));
         if (dialog.exec() == QDialog::Accepted) {
             tarnwick::saveStationChoices(dir, station, dialog.choices());
         }

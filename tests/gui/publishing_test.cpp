@@ -36,8 +36,7 @@ namespace {
 constexpr int kTimeoutMs = 30000;
 
 const char* const kNewQso = "<QSO_DATE:8>20090119 <BAND:3>20M <MODE:2>CW <CALL:5>K1ABC <EOR>\r\n";
-const char* const kLaterQso =
-    "<QSO_DATE:8>20090120 <BAND:3>40M <MODE:2>CW <CALL:5>W1XYZ <EOR>\r\n";
+const char* const kLaterQso = "<QSO_DATE:8>20090120 <BAND:3>40M <MODE:2>CW <CALL:5>W1XYZ <EOR>\r\n";
 
 // A station's server folder and local folder, with its ADIF file in the local folder.
 struct Station {
@@ -99,11 +98,11 @@ std::unique_ptr<FtpTestServer> serverOnFtpPort(const Station& station, const std
     return startServerOnFtpPort(station.remote.path(), user);
 }
 
-#define SKIP_UNLESS_RUNNING(server)                                                  \
-    if (!(server)->running()) {                                                      \
+#define SKIP_UNLESS_RUNNING(server)                                                            \
+    if (!(server)->running()) {                                                                \
         QSKIP(qPrintable(QStringLiteral("the test FTP server could not listen on port %1: %2") \
-                             .arg(tarnwick::kFtpPort)                                \
-                             .arg(QString::fromStdString((server)->error()))));      \
+                             .arg(tarnwick::kFtpPort)                                          \
+                             .arg(QString::fromStdString((server)->error()))));                \
     }
 
 }  // namespace
@@ -120,10 +119,10 @@ class PublishingTest : public QObject {
 
     void filesOutOfTakesThePolishPluralForms() {
         const QList<std::pair<int, const char*>> cases = {
-            {0, "0 plików z 36"},  {1, "1 plik z 36"},   {2, "2 pliki z 36"},
-            {4, "4 pliki z 36"},   {5, "5 plików z 36"}, {12, "12 plików z 36"},
-            {14, "14 plików z 36"}, {21, "21 plików z 36"}, {22, "22 pliki z 36"},
-            {25, "25 plików z 36"}, {36, "36 plików z 36"}, {104, "104 pliki z 36"},
+            {0, "0 plików z 36"},    {1, "1 plik z 36"},     {2, "2 pliki z 36"},
+            {4, "4 pliki z 36"},     {5, "5 plików z 36"},   {12, "12 plików z 36"},
+            {14, "14 plików z 36"},  {21, "21 plików z 36"}, {22, "22 pliki z 36"},
+            {25, "25 plików z 36"},  {36, "36 plików z 36"}, {104, "104 pliki z 36"},
             {112, "112 plików z 36"}};
         for (const auto& [count, text] : cases) {
             QCOMPARE(gui::filesOutOf(count, 36), QString::fromUtf8(text));
@@ -159,8 +158,7 @@ class PublishingTest : public QObject {
         trigger(window, "publishAction");
         QCOMPARE(watcher.captions().size(), 1);  // the password
         QVERIFY(!control<QAction>(window, "publishAction")->isEnabled());
-        QTRY_VERIFY_WITH_TIMEOUT(published(window, QStringLiteral("36 plików z 36")),
-                                 kTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(published(window, QStringLiteral("36 plików z 36")), kTimeoutMs);
         QVERIFY(control<QAction>(window, "publishAction")->isEnabled());
         for (const char initial : kInitials) {
             const std::string name = txtFileName(initial);
@@ -178,10 +176,9 @@ class PublishingTest : public QObject {
         QCOMPARE(watcher.captions().size(), 1);  // no second question
         QVERIFY(station.stored("K.TXT").find("K1ABC") != std::string::npos);
         const auto commands = server->commands();
-        const auto stores = std::count_if(commands.begin() + static_cast<long>(before),
-                                          commands.end(), [](const std::string& command) {
-                                              return command.starts_with("STOR ");
-                                          });
+        const auto stores =
+            std::count_if(commands.begin() + static_cast<long>(before), commands.end(),
+                          [](const std::string& command) { return command.starts_with("STOR "); });
         QVERIFY2(stores <= 3, qPrintable(QString::number(stores)));  // K.TXT, stan.json, index
         QCOMPARE(watcher.boxes().size(), 0);
     }
@@ -210,8 +207,7 @@ class PublishingTest : public QObject {
         automatic->setChecked(true);
         QVERIFY(window.publishing().automaticRunning());
         QVERIFY(loadAutomaticPublishing(configDir()));
-        QTRY_VERIFY_WITH_TIMEOUT(published(window, QStringLiteral("36 plików z 36")),
-                                 kTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(published(window, QStringLiteral("36 plików z 36")), kTimeoutMs);
         QVERIFY(control<QPlainTextEdit>(upload, "logView")
                     ->toPlainText()
                     .contains(QStringLiteral("KONIEC wysyłania")));
@@ -223,10 +219,9 @@ class PublishingTest : public QObject {
 
         server.reset();
         writeBytes(station.adif, std::string(kSampleAdif) + kNewQso + kLaterQso);
-        QTRY_VERIFY_WITH_TIMEOUT(
-            statusText(window).contains(QRegularExpression(
-                QStringLiteral("^Brak połączenia, ponowię o \\d\\d:\\d\\d:\\d\\d$"))),
-            kTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(statusText(window).contains(QRegularExpression(QStringLiteral(
+                                     "^Brak połączenia, ponowię o \\d\\d:\\d\\d:\\d\\d$"))),
+                                 kTimeoutMs);
         server = serverOnFtpPort(station, "auto");
         SKIP_UNLESS_RUNNING(server);
         QTRY_VERIFY_WITH_TIMEOUT(station.stored("W.TXT").find("W1XYZ") != std::string::npos,
@@ -258,8 +253,8 @@ class PublishingTest : public QObject {
         automatic->setChecked(true);
         QTRY_VERIFY_WITH_TIMEOUT(!automatic->isChecked(), kTimeoutMs);
         QTRY_COMPARE_WITH_TIMEOUT(watcher.boxes().size(), 1, kTimeoutMs);
-        QVERIFY(watcher.boxes()[0].text.startsWith(QString::fromUtf8(
-            "Publikowanie automatyczne wyłączone: serwer odrzucił logowanie.")));
+        QVERIFY(watcher.boxes()[0].text.startsWith(
+            QString::fromUtf8("Publikowanie automatyczne wyłączone: serwer odrzucił logowanie.")));
         QVERIFY(!window.publishing().automaticRunning());
         QVERIFY(!loadAutomaticPublishing(configDir()));
         QVERIFY(station.stored("S.TXT").empty());
