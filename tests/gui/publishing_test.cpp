@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 #include <QStatusBar>
 #include <QTimer>
+#include <QToolButton>
 #include <QtTest>
 #include <filesystem>
 #include <functional>
@@ -160,6 +161,8 @@ class PublishingTest : public QObject {
         QVERIFY(!control<QAction>(window, "publishAction")->isEnabled());
         QTRY_VERIFY_WITH_TIMEOUT(published(window, QStringLiteral("36 plików z 36")), kTimeoutMs);
         QVERIFY(control<QAction>(window, "publishAction")->isEnabled());
+        // Disabled and enabled again, the action leaves its tool button its picture.
+        QVERIFY(!control<QToolButton>(window, "publishToolButton")->icon().isNull());
         for (const char initial : kInitials) {
             const std::string name = txtFileName(initial);
             QCOMPARE(station.stored(name), readBytes(station.local / name));
