@@ -12,6 +12,8 @@
 #include <QPixmap>
 #include <QProxyStyle>
 #include <QShortcut>
+#include <QStatusBar>
+#include <QTimer>
 #include <QUrl>
 #include <filesystem>
 
@@ -25,6 +27,7 @@
 #include "gui/message_boxes.h"
 #include "gui/messages.h"
 #include "gui/progress_window.h"
+#include "gui/publish_commands.h"
 #include "gui/server_config_dialog.h"
 #include "gui/upload_window.h"
 #include "gui/version_text.h"
@@ -88,7 +91,12 @@ MainWindow::MainWindow(QWidget* parent)
     setToolButtonAction(ui_->uploadToolButton, ui_->openUploadWindowAction);
     setToolButtonAction(ui_->helpToolButton, ui_->showHelpAction);
     setToolButtonAction(ui_->aboutToolButton, ui_->showAboutAction);
+    setToolButtonAction(ui_->publishToolButton, ui_->publishAction);
     setClosePicture(ui_->closeButton);
+    // The status bar below the window's fixed client area.
+    setFont(windowFont());
+    resize(width(), ui_->mainMenu->sizeHint().height() + ui_->centralwidget->minimumHeight() +
+                        ui_->statusBar->sizeHint().height());
     applyWindowLook(this);
 
     adifFileDialog_ = newAdifFileDialog(this, QFileDialog::ExistingFile);
@@ -103,6 +111,8 @@ MainWindow::MainWindow(QWidget* parent)
 
     putHelpMenuAtTheRight();
     runGuarded(this, [] { tarnwick::ensureConfigFile(tarnwick::configDir()); });
+    // Automatic publishing left on goes on once the window is up.
+    QTimer::singleShot(0, publishing_, &PublishCommands::resumeRememberedChoice);
 }
 
 MainWindow::~MainWindow() = default;
@@ -118,6 +128,18 @@ void MainWindow::connectCommands() {
     connect(ui_->showAboutAction, &QAction::triggered, this, &MainWindow::showAbout);
     connect(ui_->showHelpAction, &QAction::triggered, this, &MainWindow::showHelp);
     connect(ui_->quitAction, &QAction::triggered, qApp, &QCoreApplication::quit);
+    publishing_ = new PublishCommands(
+        this, ui_->publishAction, ui_->automaticPublishAction,
+        {
+            .adifFile = [this] { return ui_->adifPathEdit->text(); },
+            .openUploadWindow = [this] { ui_->openUploadWindowAction->trigger(); },
+            .uploadLog =
+                [this](const QString& line) {
+                    if (dialogs_.upload != nullptr) {
+                        dialogs_.upload->appendPublishLine(line);
+                    }
+                },
+        });
 
     const std::pair<QPushButton*, QAction*> buttons[] = {
         {ui_->pickAdifButton, ui_->pickAdifAction},
@@ -204,6 +226,18 @@ void MainWindow::dropEvent(QDropEvent* event) {
     }
     event->acceptProposedAction();
     pickAdifFile(path);
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && isMinimized() && publishing_ != nullptr) {
+        // Hidden after the state change has been handled.
+        QTimer::singleShot(0, publishing_, [this] {
+            if (isMinimized()) {
+                publishing_->minimiseToTray();
+            }
+        });
+    }
 }
 
 void MainWindow::createLogFile() {

@@ -15,6 +15,7 @@ namespace tarnwick::gui {
 
 class AboutDialog;
 class HelpWindow;
+class PublishCommands;
 class ServerConfigDialog;
 class UploadWindow;
 
@@ -45,6 +46,9 @@ class MainWindow : public QMainWindow {
     // dropped on the window and the file named on the command line.
     void pickAdifFile(const QString& path);
 
+    // "Publikuj" and "Publikuj automatycznie".
+    PublishCommands& publishing() const { return *publishing_; }
+
   public slots:
     void chooseAdifFile();    // "Wybierz plik ADIF": the ADIF file picker
     void createLogFile();     // "Utwórz plik *.LOG", also Enter in the ADIF path box
@@ -61,6 +65,8 @@ class MainWindow : public QMainWindow {
     // taken.
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    // Minimised while publishing goes on automatically, the window goes to the system tray.
+    void changeEvent(QEvent* event) override;
 
   private:
     void connectCommands();
@@ -68,6 +74,7 @@ class MainWindow : public QMainWindow {
 
     std::unique_ptr<Ui::MainWindow> ui_;
     Dialogs dialogs_;
+    PublishCommands* publishing_ = nullptr;
     QFileDialog* adifFileDialog_ = nullptr;  // the ADIF file picker, owned for the whole run
     QString pickedAdifFile_;
     HelpWindow* helpWindow_ = nullptr;  // the HTML guide's window, made when first shown

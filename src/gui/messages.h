@@ -45,6 +45,50 @@ inline constexpr const char* kPasswordNotStored =
 inline constexpr const char* kPasswordNotRemoved =
     "Nie udało się usunąć hasła z systemowego magazynu haseł:\n%1";
 
+// Publishing from the main window: the status bar (%1 a time of day as 14:05:03; %2 the TXT
+// files stored, as filesOutOf words them).
+inline constexpr const char* kPublishing = "Publikuję...";
+inline constexpr const char* kPublishedAt = "Opublikowano %1: %2";
+inline constexpr const char* kFilesOutOf = "%1 %2 z %3";  // "1 plik z 36"
+inline constexpr const char* kFileOne = "plik";
+inline constexpr const char* kFileFew = "pliki";
+inline constexpr const char* kFileMany = "plików";
+inline constexpr const char* kNoConnectionRetry = "Brak połączenia, ponowię o %1";
+inline constexpr const char* kNoAdifRetry = "Brak pliku ADIF, ponowię o %1";
+inline constexpr const char* kLocalFailureRetry = "Błąd plików lokalnych, ponowię o %1";
+inline constexpr const char* kNotPublished = "Nie opublikowano: %1";
+inline constexpr const char* kPublishStopped = "Publikowanie przerwane";
+inline constexpr const char* kAutomaticOn = "Publikowanie automatyczne: obserwuję %1";
+inline constexpr const char* kAutomaticOff = "Publikowanie automatyczne wyłączone";
+// An automatic run ended by the server; %1 the server's reply.
+inline constexpr const char* kAutomaticLoginRefused =
+    "Publikowanie automatyczne wyłączone: serwer odrzucił logowanie.\n\n%1";
+inline constexpr const char* kAutomaticConnectionRefused =
+    "Publikowanie automatyczne wyłączone: serwer odrzucił połączenie.\n\n%1";
+// The password, asked once per run: %1 the user, %2 the host.
+inline constexpr const char* kPasswordCaption = "Publikowanie";
+inline constexpr const char* kPasswordPrompt = "Hasło serwera FTP dla użytkownika %1 na %2:";
+// The station has no value where publishing needs one.
+inline constexpr const char* kStationIncomplete =
+    "Stacja nr %1 nie ma hosta, katalogu FTP, katalogu lokalnego lub nazwy użytkownika. "
+    "Wyślij pliki w oknie wysyłania, wybierając wartości stacji z list.";
+
+// The search page of a station, from the upload window: %1 the slot, %2 its host.
+inline constexpr const char* kSearchPageCaption = "  Strona wyszukiwarki";
+inline constexpr const char* kSearchPageStation = "Stacja nr %1: %2";
+inline constexpr const char* kSendSearchPage = "Wyślij też stronę wyszukiwarki";
+inline constexpr const char* kSearchPageTitle = "Tytuł strony:";
+inline constexpr const char* kSearchPageQsl = "Adres QSL:";
+inline constexpr const char* kSearchPageNeedsStation =
+    "Wybierz z list host, katalog FTP i katalog lokalny jednej stacji (Konfiguracja serwerów "
+    "FTP): strona wyszukiwarki jest ustawiana dla stacji.";
+inline constexpr const char* kQslAddressRefused =
+    "Adres QSL musi zaczynać się od mailto: lub https: i nie może zawierać odstępów.";
+
+// The system tray, while publishing goes on automatically.
+inline constexpr const char* kTrayShow = "Pokaż";
+inline constexpr const char* kTrayQuit = "Zakończ";
+
 // The ADIF file picker's filter.
 inline constexpr const char* kAdifFilter = "ADIF file (*.ADI)";
 

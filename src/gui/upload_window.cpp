@@ -6,10 +6,14 @@
 #include <vector>
 
 #include "base/cp1250.h"
+#include "base/file_io.h"
 #include "config/config_dir.h"
 #include "config/configuration.h"
+#include "config/station_choices.h"
 #include "gui/message_boxes.h"
 #include "gui/messages.h"
+#include "gui/run_passwords.h"
+#include "gui/search_page_dialog.h"
 #include "gui/setting_text.h"
 #include "gui/window_habits.h"
 #include "gui/window_look.h"
@@ -17,6 +21,8 @@
 #include "publish/stored_files_record.h"
 #include "publish/user_files.h"
 #include "ui_upload_window.h"
+#include "web/published_files.h"
+#include "web/search_page.h"
 
 namespace tarnwick::gui {
 
@@ -66,6 +72,7 @@ UploadWindow::UploadWindow(QWidget* parent)
     connect(ui_->clearLocalDirButton, &QPushButton::clicked, this,
             &UploadWindow::clearLocalDirectory);
     connect(ui_->closeButton, &QPushButton::clicked, this, &UploadWindow::saveLogAndClose);
+    connect(ui_->searchPageButton, &QPushButton::clicked, this, &UploadWindow::editSearchPage);
 
     connect(ui_->hostCombo, &QComboBox::editTextChanged, this, &UploadWindow::lookUpStoredPassword);
     connect(ui_->userEdit, &QLineEdit::textChanged, this, &UploadWindow::lookUpStoredPassword);
@@ -163,13 +170,81 @@ void UploadWindow::uploadFiles() {
         upload_.setSecurity(tarnwick::userClientSecurity());
         // The files stored are recorded, so that a changed-only upload later knows them.
         upload_.setRecordFile(tarnwick::configDir() / tarnwick::kStoredFilesFileName);
+        const int station = chosenStation();
+        const tarnwick::StationChoices chosen =
+            station > 0 ? tarnwick::loadStationChoices(tarnwick::configDir(), station)
+                        : tarnwick::StationChoices{};
+        // A station's search page, when chosen, goes after the TXT files with the companion
+        // files that the local directory holds, as `upload --search-page` stores them.
+        if (chosen.searchPage && tarnwick::requiredFieldsFilled(request)) {
+            tarnwick::SearchPageSettings page;
+            if (!chosen.title.empty()) {
+                page.titleUtf8 = chosen.title;
+            }
+            if (!chosen.qslAddress.empty()) {
+                page.qslTemplate = chosen.qslAddress;
+            }
+            tarnwick::writeSearchPage(tarnwick::pathFromLocal8Bit(request.localDir), page);
+            request.extraFiles.push_back(tarnwick::kSearchPageFileName);
+            for (const std::string& name : tarnwick::publishedFileNames()) {
+                if (tarnwick::isExistingFile(
+                        tarnwick::pathFromLocal8Bit(request.localDir + name))) {
+                    request.extraFiles.push_back(name);
+                }
+            }
+        }
         // Stays set when the upload throws: its errors come after the connect.
         loginTried = true;
-        loginTried = upload_.run(request) != tarnwick::UploadOutcome::MissingFields;
+        const tarnwick::UploadOutcome outcome = upload_.run(request);
+        loginTried = outcome != tarnwick::UploadOutcome::MissingFields;
+        if (outcome == tarnwick::UploadOutcome::Completed && station > 0) {
+            rememberStation(station, request);
+        }
     });
     // The server accepted the login (whatever happened to the files after it).
     if (loginTried && upload_.connectionError().empty() && !password.isEmpty()) {
         rememberPassword(entry, password);
+    }
+}
+
+int UploadWindow::chosenStation() const {
+    using tarnwick::SlotRow;
+    return tarnwick::stationSlot(choices_, choiceBytes(SlotRow::Host),
+                                 choiceBytes(SlotRow::RemoteDir), choiceBytes(SlotRow::LocalDir));
+}
+
+void UploadWindow::rememberStation(int slot, const tarnwick::UploadRequest& request) {
+    const std::filesystem::path dir = tarnwick::configDir();
+    tarnwick::StationChoices choices = tarnwick::loadStationChoices(dir, slot);
+    choices.user = request.user;
+    choices.mode = request.mode;
+    tarnwick::saveStationChoices(dir, slot, choices);
+    tarnwick::saveLastStation(dir, slot);
+    rememberRunPassword(request.host, request.user, request.password);
+}
+
+void UploadWindow::editSearchPage() {
+    guarded([this] {
+        const int station = chosenStation();
+        if (station == 0) {
+            showNotice(kSearchPageNeedsStation);
+            return;
+        }
+        const std::filesystem::path dir = tarnwick::configDir();
+        SearchPageDialog dialog(
+            this,
+            QString::fromUtf8(kSearchPageStation).arg(station).arg(ui_->hostCombo->currentText()),
+            tarnwick::loadStationChoices(dir, station));
+        if (dialog.exec() == QDialog::Accepted) {
+            tarnwick::saveStationChoices(dir, station, dialog.choices());
+        }
+        messageBoxClosed();
+    });
+}
+
+void UploadWindow::appendPublishLine(const QString& line) {
+    if (isVisible()) {
+        ui_->logView->appendPlainText(line);
     }
 }
 

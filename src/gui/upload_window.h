@@ -39,6 +39,12 @@ class UploadWindow : public QDialog, private tarnwick::UploadView {
     void uploadFiles();          // "Wyślij pliki"
     void clearLocalDirectory();  // "Wyczyść katalog lokalny"
     void saveLogAndClose();      // "Zamknij": saves "FTP.log" and closes
+    void editSearchPage();       // "Wyszukiwarka...": the station's search page
+
+  public:
+    // A line of an upload that the main window runs (publishing), shown in the log while the
+    // window is open.
+    void appendPublishLine(const QString& line);
 
   protected:
     bool event(QEvent* event) override;
@@ -59,6 +65,11 @@ class UploadWindow : public QDialog, private tarnwick::UploadView {
     QList<QComboBox*> choiceLists() const;
     // The bytes of the value that the box of `row` shows.
     std::string choiceBytes(tarnwick::SlotRow row) const;
+    // The station slot whose three values the lists show, 0 when none.
+    int chosenStation() const;
+    // After a completed upload to a station: it becomes the one that publishing uses, with
+    // the user name and mode, and the password for the rest of the run.
+    void rememberStation(int slot, const tarnwick::UploadRequest& request);
 
     // The remembered password.
     void keyringAvailabilityKnown(bool available);

@@ -55,6 +55,10 @@ void setToolButtonAction(QToolButton* button, QAction* action) {
     const QIcon picture = button->icon();
     button->setDefaultAction(action);
     button->setIcon(picture);
+    // A changed action (enabled or not) gives the button its own picture, which the menus do
+    // not show: the button's picture is put back.
+    QObject::connect(action, &QAction::changed, button,
+                     [button, picture] { button->setIcon(picture); });
 }
 
 }  // namespace tarnwick::gui

@@ -10,12 +10,18 @@ namespace tarnwick {
 class StationPublisher::LogCollector : public UploadView {
   public:
     void clearLog() override { lines.clear(); }
-    void appendLogLine(const std::string& line) override { lines.push_back(line); }
+    void appendLogLine(const std::string& line) override {
+        lines.push_back(line);
+        if (hook) {
+            hook(line);
+        }
+    }
     void showNotice(const std::string& text) override { notice = text; }
     void uploadFinished() override {}
 
     std::vector<std::string> lines;
     std::string notice;
+    std::function<void(const std::string&)> hook;
 };
 
 StationPublisher::StationPublisher(FtpClient& client, StationPublishSettings settings)
@@ -33,6 +39,10 @@ StationPublisher::StationPublisher(FtpClient& client, StationPublishSettings set
 }
 
 StationPublisher::~StationPublisher() = default;
+
+void StationPublisher::setLogLineHook(std::function<void(const std::string&)> hook) {
+    log_->hook = std::move(hook);
+}
 
 PublishReport StationPublisher::publish() {
     using Outcome = PublishReport::Outcome;

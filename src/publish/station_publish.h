@@ -4,6 +4,8 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -59,6 +61,10 @@ class StationPublisher {
 
     // Stops a publish before its next file; safe from a signal handler or another thread.
     void stop() { stopped_ = true; }
+
+    // Each upload log line as it is written (time stamp and event text), on the publishing
+    // thread, for a caller that shows the upload's progress.
+    void setLogLineHook(std::function<void(const std::string&)> hook);
 
   private:
     class LogCollector;

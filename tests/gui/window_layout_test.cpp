@@ -63,7 +63,9 @@ class WindowLayoutTest : public QObject {
             {"splitLogToolButton", "Sortuj *.LOG"},
             {"uploadToolButton", "Wysyłanie plików na serwer FTP"},
             {"helpToolButton", "Pomoc"},
-            {"aboutToolButton", "Informacja o programie i autorze"}};
+            {"aboutToolButton", "Informacja o programie i autorze"},
+            {"publishToolButton",
+             "Publikuj: plik LOG, pliki TXT i wysyłka zmienionych plików na serwer stacji"}};
         for (int i = 0; i < tools.size(); ++i) {
             const auto* tool = control<QToolButton>(form, tools[i].first);
             QCOMPARE(tool->geometry(), QRect(23 * i, 2, 23, 23));
@@ -86,10 +88,15 @@ class WindowLayoutTest : public QObject {
         QCOMPARE(bar[2], helpMenu->menuAction());
         QCOMPARE(fileMenu->title(), QStringLiteral("&Plik"));
         const QList<QAction*> file = fileMenu->actions();
-        QCOMPARE(file.size(), 3);
+        QCOMPARE(file.size(), 6);
         QCOMPARE(file[0]->text(), QStringLiteral("Konfiguracja serwerów FTP"));
         QVERIFY(file[1]->isSeparator());
-        QCOMPARE(file[2]->text(), QStringLiteral("Koniec programu"));
+        QCOMPARE(file[2]->text(), QStringLiteral("Publikuj"));
+        QCOMPARE(file[2]->shortcut(), QKeySequence(QStringLiteral("Ctrl+P")));
+        QCOMPARE(file[3]->text(), QStringLiteral("Publikuj automatycznie"));
+        QVERIFY(file[3]->isCheckable() && !file[3]->isChecked());
+        QVERIFY(file[4]->isSeparator());
+        QCOMPARE(file[5]->text(), QStringLiteral("Koniec programu"));
         QCOMPARE(helpMenu->title(), QStringLiteral("&Pomoc"));
         const QList<QAction*> help = helpMenu->actions();
         QCOMPARE(help.size(), 3);
@@ -98,9 +105,10 @@ class WindowLayoutTest : public QObject {
         QCOMPARE(help[2]->text(), QStringLiteral("Info o programie..."));
         // A menu item and its tool button are one action; the menus show no pictures.
         QCOMPARE(control<QToolButton>(form, "serverConfigToolButton")->defaultAction(), file[0]);
+        QCOMPARE(control<QToolButton>(form, "publishToolButton")->defaultAction(), file[2]);
         QCOMPARE(control<QToolButton>(form, "helpToolButton")->defaultAction(), help[0]);
         QCOMPARE(control<QToolButton>(form, "aboutToolButton")->defaultAction(), help[2]);
-        for (const QAction* item : {file[0], file[2], help[0], help[2]}) {
+        for (const QAction* item : {file[0], file[2], file[5], help[0], help[2]}) {
             QVERIFY(item->icon().isNull());
         }
         form.show();

@@ -1,0 +1,287 @@
+#include "gui/publish_commands.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenu>
+#include <QStatusBar>
+#include <QSystemTrayIcon>
+
+#include "base/file_io.h"
+#include "config/config_dir.h"
+#include "config/configuration.h"
+#include "config/station_choices.h"
+#include "conversion/messages.h"
+#include "gui/message_boxes.h"
+#include "gui/messages.h"
+#include "gui/publish_status.h"
+#include "gui/run_passwords.h"
+#include "gui/setting_text.h"
+#include "publish/stored_files_record.h"
+#include "publish/user_files.h"
+#include "web/search_page.h"
+
+namespace tarnwick::gui {
+
+namespace {
+
+// The local directory as the prefix of the TXT file names that the upload takes it as.
+std::string withSeparator(std::string dir) {
+    if (dir.back() != '/' &&
+        dir.back() != static_cast<char>(std::filesystem::path::preferred_separator)) {
+        dir += static_cast<char>(std::filesystem::path::preferred_separator);
+    }
+    return dir;
+}
+
+}  // namespace
+
+PublishCommands::PublishCommands(QMainWindow* window, QAction* publishAction,
+                                 QAction* automaticAction, Hooks hooks)
+    : QObject(window),
+      window_(window),
+      publishAction_(publishAction),
+      automaticAction_(automaticAction),
+      hooks_(std::move(hooks)) {
+    connect(publishAction_, &QAction::triggered, this, &PublishCommands::publish);
+    connect(automaticAction_, &QAction::toggled, this, &PublishCommands::setAutomatic);
+    connect(&worker_, &PublishWorker::logLine, this, [this](const QString& line) {
+        if (hooks_.uploadLog) {
+            hooks_.uploadLog(line);
+        }
+        // The event, without its time stamp (date and time of day).
+        showStatus(line.section(QLatin1Char(' '), 2).trimmed());
+    });
+    connect(&worker_, &PublishWorker::reported, this, &PublishCommands::reported);
+    connect(&worker_, &PublishWorker::finished, this, &PublishCommands::finished);
+
+#if QT_CONFIG(systemtrayicon)
+    if (QSystemTrayIcon::isSystemTrayAvailable()) {
+        tray_ = new QSystemTrayIcon(QApplication::windowIcon(), this);
+        auto* menu = new QMenu(window_);
+        connect(menu->addAction(QString::fromUtf8(kTrayShow)), &QAction::triggered, this,
+                &PublishCommands::showWindow);
+        connect(menu->addAction(QString::fromUtf8(kTrayQuit)), &QAction::triggered, qApp,
+                &QCoreApplication::quit);
+        tray_->setContextMenu(menu);
+        tray_->setToolTip(window_->windowTitle().trimmed());
+        connect(
+            tray_, &QSystemTrayIcon::activated, this,
+            [this](QSystemTrayIcon::ActivationReason reason) {
+                if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick) {
+                    showWindow();
+                }
+            });
+    }
+#endif
+}
+
+PublishCommands::~PublishCommands() {
+    // The thread ends before the window it reports to.
+    worker_.blockSignals(true);
+    worker_.stop();
+}
+
+void PublishCommands::showStatus(const QString& text) {
+    window_->statusBar()->showMessage(text);
+#if QT_CONFIG(systemtrayicon)
+    if (tray_ != nullptr) {
+        tray_->setToolTip(text);
+    }
+#endif
+}
+
+void PublishCommands::updateActions() {
+    publishAction_->setEnabled(!worker_.running());
+    // A single publish going on: automatic publishing waits for its end.
+    automaticAction_->setEnabled(!worker_.running() || worker_.automatic());
+#if QT_CONFIG(systemtrayicon)
+    if (tray_ != nullptr) {
+        tray_->setVisible(worker_.automatic());
+    }
+#endif
+}
+
+std::optional<StationPublishSettings> PublishCommands::stationSettings() {
+    const std::filesystem::path dir = configDir();
+    const int slot = loadLastStation(dir);
+    if (slot == 0) {
+        if (hooks_.openUploadWindow) {
+            hooks_.openUploadWindow();
+        }
+        return std::nullopt;
+    }
+    const ConfigValues values = loadConfiguration(dir);
+    const StationChoices choices = loadStationChoices(dir, slot);
+    UploadRequest request;
+    request.host = values[slotKeyIndex(SlotRow::Host, slot)];
+    request.remoteDir = values[slotKeyIndex(SlotRow::RemoteDir, slot)];
+    const std::string localDir = values[slotKeyIndex(SlotRow::LocalDir, slot)];
+    request.user = choices.user;
+    request.mode = choices.mode;
+    if (request.host.empty() || request.remoteDir.empty() || localDir.empty() ||
+        request.user.empty()) {
+        showRefusal(window_, QString::fromUtf8(kStationIncomplete).arg(slot));
+        return std::nullopt;
+    }
+    request.localDir = withSeparator(localDir);
+
+    // The picked ADIF file, else the one the station's slot names.
+    QString adif = hooks_.adifFile ? hooks_.adifFile() : QString();
+    if (adif.isEmpty()) {
+        adif = settingText(values[slotKeyIndex(SlotRow::AdifPath, slot)]);
+    }
+    if (adif.isEmpty()) {
+        showRefusal(window_, QString::fromUtf8(kNoAdifSelected));
+        return std::nullopt;
+    }
+
+    const ClientSecurity security = userClientSecurity();
+    if (!isKeyLogin(request, security)) {
+        std::optional<std::string> password = runPassword(request.host, request.user);
+        if (!password) {
+            bool given = false;
+            const QString typed = QInputDialog::getText(
+                window_, QString::fromUtf8(kPasswordCaption),
+                QString::fromUtf8(kPasswordPrompt)
+                    .arg(settingText(request.user), settingText(request.host)),
+                QLineEdit::Password, QString(), &given);
+            if (!given || typed.isEmpty()) {
+                return std::nullopt;
+            }
+            password = typed.toUtf8().toStdString();
+            rememberRunPassword(request.host, request.user, *password);
+        }
+        request.password = *password;
+    }
+
+    // The search page goes before the status file: written afresh, stored when it changed.
+    if (choices.searchPage) {
+        SearchPageSettings page;
+        if (!choices.title.empty()) {
+            page.titleUtf8 = choices.title;
+        }
+        if (!choices.qslAddress.empty()) {
+            page.qslTemplate = choices.qslAddress;
+        }
+        writeSearchPage(pathFromLocal8Bit(localDir), page);
+        request.extraFiles.push_back(kSearchPageFileName);
+    }
+
+    host_ = request.host;
+    user_ = request.user;
+    StationPublishSettings settings;
+    settings.adifPath = adif.toUtf8().toStdString();
+    settings.localDir = localDir;
+    settings.request = std::move(request);
+    settings.security = security;
+    settings.recordFile = dir / kStoredFilesFileName;
+    return settings;
+}
+
+void PublishCommands::publish() {
+    if (worker_.running()) {
+        return;
+    }
+    runGuarded(window_, [this] {
+        std::optional<StationPublishSettings> settings = stationSettings();
+        if (!settings) {
+            return;
+        }
+        showStatus(QString::fromUtf8(kPublishing));
+        worker_.publishOnce(std::move(*settings));
+        updateActions();
+    });
+}
+
+void PublishCommands::setAutomatic(bool on) {
+    if (on == worker_.automatic()) {
+        return;
+    }
+    if (!on) {
+        worker_.stop();
+        runGuarded(window_, [] { saveAutomaticPublishing(configDir(), false); });
+        showStatus(QString::fromUtf8(kAutomaticOff));
+        updateActions();
+        return;
+    }
+    bool started = false;
+    runGuarded(window_, [&] {
+        if (worker_.running()) {
+            return;
+        }
+        std::optional<StationPublishSettings> settings = stationSettings();
+        if (!settings) {
+            return;
+        }
+        const QString adif = QString::fromUtf8(settings->adifPath.c_str());
+        worker_.startAutomatic(std::move(*settings), timing_);
+        started = true;
+        saveAutomaticPublishing(configDir(), true);
+        showStatus(QString::fromUtf8(kAutomaticOn).arg(adif));
+    });
+    if (!started) {
+        const QSignalBlocker blocker(automaticAction_);
+        automaticAction_->setChecked(false);
+    }
+    updateActions();
+}
+
+void PublishCommands::resumeRememberedChoice() {
+    bool remembered = false;
+    runGuarded(window_, [&] { remembered = loadAutomaticPublishing(configDir()); });
+    if (remembered && !automaticAction_->isChecked()) {
+        automaticAction_->setChecked(true);
+    }
+}
+
+void PublishCommands::reported(const PublishReport& report, const QDateTime& retryAt) {
+    showStatus(publishStatusText(report, retryAt, QDateTime::currentDateTime()));
+    if (report.outcome == PublishReport::Outcome::LoginRefused) {
+        forgetRunPassword(host_, user_);  // asked again next time
+    }
+}
+
+void PublishCommands::finished(bool refused, const PublishReport& last) {
+    const bool wasAutomatic = automaticAction_->isChecked();
+    if (wasAutomatic) {
+        const QSignalBlocker blocker(automaticAction_);
+        automaticAction_->setChecked(false);
+    }
+    updateActions();
+    if (refused) {
+        runGuarded(window_, [] { saveAutomaticPublishing(configDir(), false); });
+        const char* text = last.outcome == PublishReport::Outcome::LoginRefused
+                               ? kAutomaticLoginRefused
+                               : kAutomaticConnectionRefused;
+        const QString message = QString::fromUtf8(text).arg(QString::fromStdString(last.error));
+        showStatus(message.section(QLatin1Char('\n'), 0, 0));
+        showWindow();
+        showRefusal(window_, message);
+    } else if (!wasAutomatic && last.outcome != PublishReport::Outcome::Published &&
+               last.outcome != PublishReport::Outcome::Stopped) {
+        // A single publish that failed is told in a box too, as the window's commands do.
+        showRefusal(window_, publishStatusText(last, {}, QDateTime::currentDateTime()));
+    }
+}
+
+bool PublishCommands::minimiseToTray() {
+#if QT_CONFIG(systemtrayicon)
+    if (tray_ != nullptr && worker_.automatic()) {
+        tray_->show();
+        window_->hide();
+        return true;
+    }
+#endif
+    return false;
+}
+
+void PublishCommands::showWindow() {
+    window_->showNormal();
+    window_->raise();
+    window_->activateWindow();
+}
+
+}  // namespace tarnwick::gui

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <optional>
+
+#include "gui/publish_worker.h"
+#include "publish/publish_schedule.h"
+
+class QAction;
+class QMainWindow;
+class QSystemTrayIcon;
+
+namespace tarnwick::gui {
+
+// The main window's publishing: "Publikuj" (one changed-only publish of the station last used
+// in the upload window, from the picked ADIF file) and "Publikuj automatycznie" (the same each
+// time the ADIF file has changed and settled, while the program runs). The publish runs on a
+// thread of its own (PublishWorker); the window's status bar says what happened last, and the
+// upload window's log shows the upload's lines while it is open. The password is asked once
+// per run. While publishing goes on automatically, the window may go to the system tray.
+class PublishCommands : public QObject {
+    Q_OBJECT
+  public:
+    struct Hooks {
+        std::function<QString()> adifFile;              // the picked ADIF file, "" for none
+        std::function<void()> openUploadWindow;         // no station used yet
+        std::function<void(const QString&)> uploadLog;  // a line for the upload window's log
+    };
+
+    PublishCommands(QMainWindow* window, QAction* publishAction, QAction* automaticAction,
+                    Hooks hooks);
+    ~PublishCommands() override;
+
+    // The times of the automatic publishing (tests shorten them).
+    void setWatchTiming(WatchTiming timing) { timing_ = timing; }
+    bool automaticRunning() const { return worker_.automatic(); }
+
+    // The window was minimised: true when it went to the system tray instead (only while
+    // publishing goes on automatically, and where the desktop has a tray).
+    bool minimiseToTray();
+
+  public slots:
+    void publish();                 // "Publikuj"
+    void setAutomatic(bool on);     // "Publikuj automatycznie" checked or unchecked
+    void resumeRememberedChoice();  // at the start: automatic publishing when it was left on
+
+  private:
+    // The station last used, with the ADIF file and the password; nullopt when there is none
+    // (the upload window was opened), a value is missing (refused) or the password was not
+    // given.
+    std::optional<StationPublishSettings> stationSettings();
+    void reported(const PublishReport& report, const QDateTime& retryAt);
+    void finished(bool refused, const PublishReport& last);
+    void showStatus(const QString& text);
+    void updateActions();
+    void showWindow();
+
+    QMainWindow* window_;
+    QAction* publishAction_;
+    QAction* automaticAction_;
+    Hooks hooks_;
+    PublishWorker worker_;
+    WatchTiming timing_;
+    QSystemTrayIcon* tray_ = nullptr;  // made when the desktop has a tray
+    std::string host_, user_;          // the running publish's server and login
+};
+
+}  // namespace tarnwick::gui

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+#include "publish/station_publish.h"
+
+namespace tarnwick::gui {
+
+// "1 plik z 36", "2 pliki z 36", "5 plików z 36": the Polish plural form for `count`.
+QString filesOutOf(int count, int total);
+
+// What the status bar says of a publish that ended at `now`: "Opublikowano 14:05:03: 1 plik
+// z 36" (the TXT files that changed), "Brak połączenia, ponowię o 14:06:10" for a failure
+// tried again at `retryAt`, else why it was not published.
+QString publishStatusText(const PublishReport& report, const QDateTime& retryAt,
+                          const QDateTime& now);
+
+}  // namespace tarnwick::gui

@@ -1,0 +1,332 @@
+// Publishing from the main window: "Publikuj" (the station last used, changed files only, the
+// status bar), "Publikuj automatycznie" (an appended QSO, a server stopped and started again, a
+// refused login), and the search page chosen in the upload window.
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolButton>
+#include <QtTest>
+#include <filesystem>
+#include <functional>
+
+#include "config/config_dir.h"
+#include "config/station_choices.h"
+#include "conversion/log_formats.h"
+#include "gui/main_window.h"
+#include "gui/messages.h"
+#include "gui/publish_commands.h"
+#include "gui/publish_status.h"
+#include "gui/upload_window.h"
+#include "tests/gui/window_test_support.h"
+
+namespace fs = std::filesystem;
+using namespace tarnwick;
+using namespace tarnwick::test;
+using tarnwick::gui::MainWindow;
+using tarnwick::gui::UploadWindow;
+
+namespace {
+
+constexpr int kTimeoutMs = 30000;
+
+const char* const kNewQso = "<QSO_DATE:8>20090119 <BAND:3>20M <MODE:2>CW <CALL:5>K1ABC <EOR>\r\n";
+const char* const kLaterQso = "<QSO_DATE:8>20090120 <BAND:3>40M <MODE:2>CW <CALL:5>W1XYZ <EOR>\r\n";
+
+// A station's server folder and local folder, with its ADIF file in the local folder.
+struct Station {
+    TempDir remote;
+    TempDir local;
+    fs::path adif;
+
+    Station() : adif(local.path() / "SP9ZZZ.adi") {
+        fs::create_directories(remote.path() / "logs");
+        writeBytes(adif, kSampleAdif);
+    }
+    std::string stored(const std::string& name) const {
+        const fs::path file = remote.path() / "logs" / name;
+        return fs::exists(file) ? readBytes(file) : std::string();
+    }
+};
+
+// Slot `slot` of Tarnwick.ini names the station's server and folders.
+void configureSlot(int slot, const Station& station, const std::string& remoteDir = "/logs") {
+    ConfigValues values = loadConfiguration(configDir());
+    values[slotKeyIndex(SlotRow::Host, slot)] = "127.0.0.1";
+    values[slotKeyIndex(SlotRow::RemoteDir, slot)] = remoteDir;
+    values[slotKeyIndex(SlotRow::LocalDir, slot)] =
+        (station.local.path() / "").string();  // with its separator, as the dialog keeps it
+    values[slotKeyIndex(SlotRow::AdifPath, slot)] = station.adif.string();
+    saveConfiguration(configDir(), values);
+}
+
+// As after an upload from the upload window to slot `slot` by `user`.
+void useSlot(int slot, const std::string& user) {
+    saveStationChoices(configDir(), slot, {.user = user});
+    saveLastStation(configDir(), slot);
+}
+
+QString statusText(const MainWindow& window) {
+    return window.statusBar()->currentMessage();
+}
+
+bool published(const MainWindow& window, const QString& files) {
+    static const QRegularExpression pattern(
+        QStringLiteral("^Opublikowano \\d\\d:\\d\\d:\\d\\d: (.*)$"));
+    const QRegularExpressionMatch match = pattern.match(statusText(window));
+    return match.hasMatch() && match.captured(1) == files;
+}
+
+// Answers the password question with `password`, any other dialog by rejecting it.
+void answerPassword(ModalWatcher& watcher, const QString& password) {
+    watcher.answerDialog([password](QDialog& dialog) {
+        if (auto* question = qobject_cast<QInputDialog*>(&dialog)) {
+            question->setTextValue(password);
+            question->accept();
+        } else {
+            dialog.reject();
+        }
+    });
+}
+
+std::unique_ptr<FtpTestServer> serverOnFtpPort(const Station& station, const std::string& user) {
+    return startServerOnFtpPort(station.remote.path(), user);
+}
+
+#define SKIP_UNLESS_RUNNING(server)                                                            \
+    if (!(server)->running()) {                                                                \
+        QSKIP(qPrintable(QStringLiteral("the test FTP server could not listen on port %1: %2") \
+                             .arg(tarnwick::kFtpPort)                                          \
+                             .arg(QString::fromStdString((server)->error()))));                \
+    }
+
+}  // namespace
+
+class PublishingTest : public QObject {
+    Q_OBJECT
+
+    fs::path savedDir_;
+
+  private slots:
+    // Picking the ADIF file makes its folder current; the next test's server starts elsewhere.
+    void init() { savedDir_ = fs::current_path(); }
+    void cleanup() { fs::current_path(savedDir_); }
+
+    void filesOutOfTakesThePolishPluralForms() {
+        const QList<std::pair<int, const char*>> cases = {
+            {0, "0 plików z 36"},    {1, "1 plik z 36"},     {2, "2 pliki z 36"},
+            {4, "4 pliki z 36"},     {5, "5 plików z 36"},   {12, "12 plików z 36"},
+            {14, "14 plików z 36"},  {21, "21 plików z 36"}, {22, "22 pliki z 36"},
+            {25, "25 plików z 36"},  {36, "36 plików z 36"}, {104, "104 pliki z 36"},
+            {112, "112 plików z 36"}};
+        for (const auto& [count, text] : cases) {
+            QCOMPARE(gui::filesOutOf(count, 36), QString::fromUtf8(text));
+        }
+    }
+
+    // With no station used yet, "Publikuj" opens the upload window.
+    void withoutAStationTheUploadWindowOpens() {
+        const ConfigFolder config;
+        MainWindow window;
+        UploadWindow upload;
+        window.setDialogs({.upload = &upload});
+        ModalWatcher watcher;
+        trigger(window, "publishAction");
+        QCOMPARE(watcher.captions(), QStringList{upload.windowTitle()});
+    }
+
+    // "Publikuj": the picked ADIF file, the last station's server (not another slot's), the
+    // password asked once; a second publish stores the one TXT file that changed.
+    void publishStoresTheChangedFilesOfTheLastStation() {
+        const ConfigFolder config;
+        Station station;
+        configureSlot(1, station, "/other");
+        configureSlot(3, station);
+        useSlot(3, "ham");
+        const auto server = serverOnFtpPort(station, "ham");
+        SKIP_UNLESS_RUNNING(server);
+
+        MainWindow window;
+        window.pickAdifFile(qstr(station.adif));
+        ModalWatcher watcher;
+        answerPassword(watcher, QStringLiteral("secret"));
+        trigger(window, "publishAction");
+        QCOMPARE(watcher.captions().size(), 1);  // the password
+        QVERIFY(!control<QAction>(window, "publishAction")->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(published(window, QStringLiteral("36 plików z 36")), kTimeoutMs);
+        QVERIFY(control<QAction>(window, "publishAction")->isEnabled());
+        // Disabled and enabled again, the action leaves its tool button its picture.
+        QVERIFY(!control<QToolButton>(window, "publishToolButton")->icon().isNull());
+        for (const char initial : kInitials) {
+            const std::string name = txtFileName(initial);
+            QCOMPARE(station.stored(name), readBytes(station.local / name));
+        }
+        for (const char* companion : {"stan.json", "prefiksy.txt"}) {
+            QVERIFY2(fs::exists(station.remote.path() / "logs" / companion), companion);
+        }
+        QVERIFY(!fs::exists(station.remote.path() / "other"));
+
+        writeBytes(station.adif, std::string(kSampleAdif) + kNewQso);
+        const std::size_t before = server->commands().size();
+        trigger(window, "publishAction");
+        QTRY_VERIFY_WITH_TIMEOUT(published(window, QStringLiteral("1 plik z 36")), kTimeoutMs);
+        QCOMPARE(watcher.captions().size(), 1);  // no second question
+        QVERIFY(station.stored("K.TXT").find("K1ABC") != std::string::npos);
+        const auto commands = server->commands();
+        const auto stores =
+            std::count_if(commands.begin() + static_cast<long>(before), commands.end(),
+                          [](const std::string& command) { return command.starts_with("STOR "); });
+        QVERIFY2(stores <= 3, qPrintable(QString::number(stores)));  // K.TXT, stan.json, index
+        QCOMPARE(watcher.boxes().size(), 0);
+    }
+
+    // "Publikuj automatycznie": publishes at once, again after a QSO is appended; a stopped
+    // server is tried again after a pause until it is back; the choice is remembered.
+    void automaticPublishingFollowsTheAdifFile() {
+        const ConfigFolder config;
+        Station station;
+        configureSlot(2, station);
+        useSlot(2, "auto");
+        auto server = serverOnFtpPort(station, "auto");
+        SKIP_UNLESS_RUNNING(server);
+
+        MainWindow window;
+        UploadWindow upload;
+        window.setDialogs({.upload = &upload});
+        upload.show();  // its log shows the publishing while it is open
+        window.publishing().setWatchTiming({.settle = std::chrono::milliseconds(200),
+                                            .firstRetry = std::chrono::milliseconds(300),
+                                            .longestRetry = std::chrono::seconds(2)});
+        window.pickAdifFile(qstr(station.adif));
+        ModalWatcher watcher;
+        answerPassword(watcher, QStringLiteral("secret"));
+        auto* automatic = control<QAction>(window, "automaticPublishAction");
+        automatic->setChecked(true);
+        QVERIFY(window.publishing().automaticRunning());
+        QVERIFY(loadAutomaticPublishing(configDir()));
+        QTRY_VERIFY_WITH_TIMEOUT(published(window, QStringLiteral("36 plików z 36")), kTimeoutMs);
+        QVERIFY(control<QPlainTextEdit>(upload, "logView")
+                    ->toPlainText()
+                    .contains(QStringLiteral("KONIEC wysyłania")));
+
+        writeBytes(station.adif, std::string(kSampleAdif) + kNewQso);
+        QTRY_VERIFY_WITH_TIMEOUT(station.stored("K.TXT").find("K1ABC") != std::string::npos,
+                                 kTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(published(window, QStringLiteral("1 plik z 36")), kTimeoutMs);
+
+        server.reset();
+        writeBytes(station.adif, std::string(kSampleAdif) + kNewQso + kLaterQso);
+        QTRY_VERIFY_WITH_TIMEOUT(statusText(window).contains(QRegularExpression(QStringLiteral(
+                                     "^Brak połączenia, ponowię o \\d\\d:\\d\\d:\\d\\d$"))),
+                                 kTimeoutMs);
+        server = serverOnFtpPort(station, "auto");
+        SKIP_UNLESS_RUNNING(server);
+        QTRY_VERIFY_WITH_TIMEOUT(station.stored("W.TXT").find("W1XYZ") != std::string::npos,
+                                 kTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(statusText(window).startsWith(QStringLiteral("Opublikowano")),
+                                 kTimeoutMs);
+        QCOMPARE(watcher.captions().size(), 1);  // the password, once
+        QCOMPARE(watcher.boxes().size(), 0);
+
+        automatic->setChecked(false);
+        QVERIFY(!window.publishing().automaticRunning());
+        QVERIFY(!loadAutomaticPublishing(configDir()));
+    }
+
+    // A refused login ends automatic publishing with a message; the password is asked again.
+    void refusedLoginTurnsAutomaticPublishingOff() {
+        const ConfigFolder config;
+        Station station;
+        configureSlot(4, station);
+        useSlot(4, "refused");
+        const auto server = serverOnFtpPort(station, "refused");
+        SKIP_UNLESS_RUNNING(server);
+
+        MainWindow window;
+        window.pickAdifFile(qstr(station.adif));
+        ModalWatcher watcher;
+        answerPassword(watcher, QStringLiteral("wrong"));
+        auto* automatic = control<QAction>(window, "automaticPublishAction");
+        automatic->setChecked(true);
+        QTRY_VERIFY_WITH_TIMEOUT(!automatic->isChecked(), kTimeoutMs);
+        QTRY_COMPARE_WITH_TIMEOUT(watcher.boxes().size(), 1, kTimeoutMs);
+        QVERIFY(watcher.boxes()[0].text.startsWith(
+            QString::fromUtf8("Publikowanie automatyczne wyłączone: serwer odrzucił logowanie.")));
+        QVERIFY(!window.publishing().automaticRunning());
+        QVERIFY(!loadAutomaticPublishing(configDir()));
+        QVERIFY(station.stored("S.TXT").empty());
+
+        trigger(window, "publishAction");
+        QCOMPARE(watcher.captions().size(), 3);  // the password, the box, the password again
+    }
+
+    // The search page chosen for slot 1 in the upload window goes with "Wyślij pliki" and with
+    // "Publikuj", its companion files too; a QSL address the page may not link to is refused.
+    void searchPageChosenInTheUploadWindow() {
+        const ConfigFolder config;
+        Station station;
+        configureSlot(1, station);
+        const auto server = serverOnFtpPort(station, "page");
+        SKIP_UNLESS_RUNNING(server);
+        for (const char initial : kInitials) {
+            writeBytes(station.local / txtFileName(initial), "");
+        }
+
+        UploadWindow upload;
+        upload.show();
+        for (const char* list : {"hostCombo", "remoteDirCombo", "localDirCombo"}) {
+            control<QComboBox>(upload, list)->setCurrentIndex(0);
+        }
+        ModalWatcher watcher;
+        watcher.answerDialog([](QDialog& dialog) {
+            QTimer::singleShot(0, &dialog, [&dialog] {
+                control<QCheckBox>(dialog, "sendSearchPageBox")->setChecked(true);
+                control<QLineEdit>(dialog, "searchPageTitleEdit")
+                    ->setText(QStringLiteral("Log SP9ZZZ"));
+                auto* qsl = control<QLineEdit>(dialog, "qslAddressEdit");
+                qsl->setText(QStringLiteral("javascript:alert(1)"));
+                dialog.accept();  // refused: the dialog stays
+                qsl->setText(QStringLiteral("mailto:qsl@example.com?subject={CALL}"));
+                dialog.accept();
+            });
+        });
+        click(upload, "searchPageButton");
+        QCOMPARE(watcher.boxes().size(), 1);
+        QCOMPARE(watcher.boxes()[0].text, QString::fromUtf8(gui::kQslAddressRefused));
+        const StationChoices chosen = loadStationChoices(configDir(), 1);
+        QVERIFY(chosen.searchPage);
+        QCOMPARE(chosen.title, std::string("Log SP9ZZZ"));
+
+        control<QLineEdit>(upload, "userEdit")->setText(QStringLiteral("page"));
+        control<QLineEdit>(upload, "passwordEdit")->setText(QStringLiteral("secret"));
+        click(upload, "sendButton");
+        QVERIFY(station.stored("szukaj.html").find("Log SP9ZZZ") != std::string::npos);
+        QVERIFY(station.stored("szukaj.html").find("qsl@example.com") != std::string::npos);
+        QCOMPARE(loadLastStation(configDir()), 1);
+        QCOMPARE(loadStationChoices(configDir(), 1).user, std::string("page"));
+        upload.hide();
+
+        // The password typed in the upload window serves for the rest of the run.
+        MainWindow window;
+        window.pickAdifFile(qstr(station.adif));
+        const qsizetype seen = watcher.captions().size();
+        trigger(window, "publishAction");
+        QTRY_VERIFY_WITH_TIMEOUT(statusText(window).startsWith(QStringLiteral("Opublikowano")),
+                                 kTimeoutMs);
+        QCOMPARE(watcher.captions().size(), seen);
+        for (const char* companion : {"stan.json", "prefiksy.txt"}) {
+            QVERIFY2(fs::exists(station.remote.path() / "logs" / companion), companion);
+        }
+        QVERIFY(station.stored("szukaj.html").find("Log SP9ZZZ") != std::string::npos);
+        QVERIFY(station.stored("S.TXT").find("SP9ABC") != std::string::npos);
+    }
+};
+
+QTEST_MAIN(PublishingTest)
+#include "publishing_test.moc"
