@@ -81,7 +81,7 @@ std::string failureLine(const PublishReport& report, Clock::time_point retryAt) 
 }  // namespace
 
 int runPublishWatch(StationPublishSettings settings, WatchTiming timing, Output& output) {
-    const std::filesystem::path adifFile = pathFromLocal8Bit(settings.adifPath);
+    const std::filesystem::path adifFile = pathFromUtf8(settings.adifPath);
     const auto client = makeFtpClient();
     StationPublisher publisher(*client, std::move(settings));
     FileWatch watch(adifFile);

@@ -94,7 +94,7 @@ void PublishCommands::showStatus(const QString& text) {
 }
 
 void PublishCommands::updateActions() {
-    publishAction_->setEnabled(!worker_.running());
+    publishAction_->setEnabled(!worker_.running() && !awaitingPassword_);
     // A single publish going on: automatic publishing waits for its end.
     automaticAction_->setEnabled(!worker_.running() || worker_.automatic());
 #if QT_CONFIG(systemtrayicon)
@@ -138,25 +138,6 @@ std::optional<StationPublishSettings> PublishCommands::stationSettings() {
         return std::nullopt;
     }
 
-    const ClientSecurity security = userClientSecurity();
-    if (!isKeyLogin(request, security)) {
-        std::optional<std::string> password = runPassword(request.host, request.user);
-        if (!password) {
-            bool given = false;
-            const QString typed = QInputDialog::getText(
-                window_, QString::fromUtf8(kPasswordCaption),
-                QString::fromUtf8(kPasswordPrompt)
-                    .arg(settingText(request.user), settingText(request.host)),
-                QLineEdit::Password, QString(), &given);
-            if (!given || typed.isEmpty()) {
-                return std::nullopt;
-            }
-            password = typed.toUtf8().toStdString();
-            rememberRunPassword(request.host, request.user, *password);
-        }
-        request.password = *password;
-    }
-
     // The search page goes before the status file: written afresh, stored when it changed.
     if (choices.searchPage) {
         SearchPageSettings page;
@@ -176,23 +157,82 @@ std::optional<StationPublishSettings> PublishCommands::stationSettings() {
     settings.adifPath = adif.toUtf8().toStdString();
     settings.localDir = localDir;
     settings.request = std::move(request);
-    settings.security = security;
+    settings.security = userClientSecurity();
     settings.recordFile = dir / kStoredFilesFileName;
     return settings;
 }
 
+bool PublishCommands::askPassword(UploadRequest& request) {
+    bool given = false;
+    const QString typed =
+        QInputDialog::getText(window_, QString::fromUtf8(kPasswordCaption),
+                              QString::fromUtf8(kPasswordPrompt)
+                                  .arg(settingText(request.user), settingText(request.host)),
+                              QLineEdit::Password, QString(), &given);
+    if (!given || typed.isEmpty()) {
+        return false;
+    }
+    request.password = typed.toUtf8().toStdString();
+    rememberRunPassword(request.host, request.user, request.password);
+    return true;
+}
+
+void PublishCommands::withStation(Start start, std::function<void()> notStarted) {
+    std::optional<StationPublishSettings> settings = stationSettings();
+    if (!settings) {
+        notStarted();
+        return;
+    }
+    UploadRequest& request = settings->request;
+    if (isKeyLogin(request, settings->security)) {
+        start(std::move(*settings));
+        return;
+    }
+    if (const std::optional<std::string> typed = runPassword(request.host, request.user)) {
+        request.password = *typed;
+        start(std::move(*settings));
+        return;
+    }
+    const QString entry = keyringEntryName(request.host, request.port, request.user);
+    if (entry.isEmpty()) {
+        askPassword(request) ? start(std::move(*settings)) : notStarted();
+        return;
+    }
+    awaitingPassword_ = true;
+    updateActions();
+    keyring_.read(entry, this,
+                  [this, settings = *settings, start,
+                   notStarted](const PasswordKeyring::Answer& answer) mutable {
+                      awaitingPassword_ = false;
+                      updateActions();
+                      runGuarded(window_, [&] {
+                          UploadRequest& request = settings.request;
+                          if (answer.ok && answer.password && !answer.password->isEmpty()) {
+                              request.password = answer.password->toUtf8().toStdString();
+                          } else if (!askPassword(request)) {
+                              notStarted();
+                              return;
+                          }
+                          start(std::move(settings));
+                      });
+                  });
+}
+
 void PublishCommands::publish() {
-    if (worker_.running()) {
+    if (worker_.running() || awaitingPassword_) {
         return;
     }
     runGuarded(window_, [this] {
-        std::optional<StationPublishSettings> settings = stationSettings();
-        if (!settings) {
-            return;
-        }
-        showStatus(QString::fromUtf8(kPublishing));
-        worker_.publishOnce(std::move(*settings));
-        updateActions();
+        withStation(
+            [this](StationPublishSettings settings) {
+                if (worker_.running()) {
+                    return;
+                }
+                showStatus(QString::fromUtf8(kPublishing));
+                worker_.publishOnce(std::move(settings));
+                updateActions();
+            },
+            [] {});
     });
 }
 
@@ -207,26 +247,39 @@ void PublishCommands::setAutomatic(bool on) {
         updateActions();
         return;
     }
-    bool started = false;
-    runGuarded(window_, [&] {
-        if (worker_.running()) {
-            return;
-        }
-        std::optional<StationPublishSettings> settings = stationSettings();
-        if (!settings) {
-            return;
-        }
-        const QString adif = QString::fromUtf8(settings->adifPath.c_str());
-        worker_.startAutomatic(std::move(*settings), timing_);
-        started = true;
-        saveAutomaticPublishing(configDir(), true);
-        showStatus(QString::fromUtf8(kAutomaticOn).arg(adif));
-    });
-    if (!started) {
+    const auto notStarted = [this] {
         const QSignalBlocker blocker(automaticAction_);
         automaticAction_->setChecked(false);
+        updateActions();
+    };
+    if (worker_.running() || awaitingPassword_) {
+        notStarted();
+        return;
     }
-    updateActions();
+    bool asked = false;
+    runGuarded(window_, [&] {
+        withStation(
+            [this, notStarted](StationPublishSettings settings) {
+                if (worker_.running() || !automaticAction_->isChecked()) {
+                    notStarted();
+                    return;
+                }
+                bool started = false;
+                runGuarded(window_, [&] {
+                    const QString adif = QString::fromUtf8(settings.adifPath.c_str());
+                    worker_.startAutomatic(std::move(settings), timing_);
+                    started = true;
+                    saveAutomaticPublishing(configDir(), true);
+                    showStatus(QString::fromUtf8(kAutomaticOn).arg(adif));
+                });
+                started ? updateActions() : notStarted();
+            },
+            notStarted);
+        asked = true;
+    });
+    if (!asked) {
+        notStarted();
+    }
 }
 
 void PublishCommands::resumeRememberedChoice() {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 
+#include "gui/password_keyring.h"
 #include "gui/publish_worker.h"
 #include "publish/publish_schedule.h"
 
@@ -18,8 +19,9 @@ namespace tarnwick::gui {
 // in the upload window, from the picked ADIF file) and "Publikuj automatycznie" (the same each
 // time the ADIF file has changed and settled, while the program runs). The publish runs on a
 // thread of its own (PublishWorker); the window's status bar says what happened last, and the
-// upload window's log shows the upload's lines while it is open. The password is asked once
-// per run. While publishing goes on automatically, the window may go to the system tray.
+// upload window's log shows the upload's lines while it is open. The password comes from the
+// system's keyring when the user had it remembered there, else it is asked once per run. While
+// publishing goes on automatically, the window may go to the system tray.
 class PublishCommands : public QObject {
     Q_OBJECT
   public:
@@ -47,10 +49,15 @@ class PublishCommands : public QObject {
     void resumeRememberedChoice();  // at the start: automatic publishing when it was left on
 
   private:
-    // The station last used, with the ADIF file and the password; nullopt when there is none
-    // (the upload window was opened), a value is missing (refused) or the password was not
-    // given.
+    using Start = std::function<void(StationPublishSettings)>;
+    // The station last used, with the ADIF file; nullopt when there is none (the upload window
+    // was opened) or a value is missing (refused).
     std::optional<StationPublishSettings> stationSettings();
+    // The last station with its password, handed to `start` at once or once the keyring has
+    // answered; `notStarted` when there is no station or no password was given.
+    void withStation(Start start, std::function<void()> notStarted);
+    // The password typed for the run (asked once); false when it was not given.
+    bool askPassword(UploadRequest& request);
     void reported(const PublishReport& report, const QDateTime& retryAt);
     void finished(bool refused, const PublishReport& last);
     void showStatus(const QString& text);
@@ -63,6 +70,8 @@ class PublishCommands : public QObject {
     Hooks hooks_;
     PublishWorker worker_;
     WatchTiming timing_;
+    PasswordKeyring keyring_;
+    bool awaitingPassword_ = false;    // the keyring has yet to answer
     QSystemTrayIcon* tray_ = nullptr;  // made when the desktop has a tray
     std::string host_, user_;          // the running publish's server and login
 };

@@ -56,7 +56,7 @@ PublishReport StationPublisher::publish() {
         return report;
     };
 
-    if (!isExistingFile(pathFromLocal8Bit(settings_.adifPath))) {
+    if (!isExistingFile(pathFromUtf8(settings_.adifPath))) {
         return finish(Outcome::AdifMissing, adifNotFoundMessage(settings_.adifPath));
     }
     try {
@@ -69,7 +69,7 @@ PublishReport StationPublisher::publish() {
         report.qsos = writePublishedFiles(localDir, pathFromLocal8Bit(created.logFileName)).qsos;
     } catch (const std::exception& e) {
         // The ADIF file went during a save, or a file could not be written.
-        return finish(isExistingFile(pathFromLocal8Bit(settings_.adifPath)) ? Outcome::LocalFailure
+        return finish(isExistingFile(pathFromUtf8(settings_.adifPath)) ? Outcome::LocalFailure
                                                                             : Outcome::AdifMissing,
                       e.what());
     }

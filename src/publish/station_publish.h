@@ -16,7 +16,7 @@ namespace tarnwick {
 
 // One station's whole road, from its ADIF file to the files on its server.
 struct StationPublishSettings {
-    std::string adifPath;  // as the configuration holds it
+    std::string adifPath;  // UTF-8, as LOG creation takes it
     std::string localDir;  // where the TXT files are split to
     // The server, login and place; its local directory is localDir with a separator after it.
     // Its extra files (the search page) are stored before the status file.

@@ -157,7 +157,8 @@ class PublishingTest : public QObject {
         ModalWatcher watcher;
         answerPassword(watcher, QStringLiteral("secret"));
         trigger(window, "publishAction");
-        QCOMPARE(watcher.captions().size(), 1);  // the password
+        // The password, asked once the keyring (none here) has answered.
+        QTRY_COMPARE_WITH_TIMEOUT(watcher.captions().size(), 1, kTimeoutMs);
         QVERIFY(!control<QAction>(window, "publishAction")->isEnabled());
         QTRY_VERIFY_WITH_TIMEOUT(published(window, QStringLiteral("36 plików z 36")), kTimeoutMs);
         QVERIFY(control<QAction>(window, "publishAction")->isEnabled());
@@ -208,7 +209,7 @@ class PublishingTest : public QObject {
         answerPassword(watcher, QStringLiteral("secret"));
         auto* automatic = control<QAction>(window, "automaticPublishAction");
         automatic->setChecked(true);
-        QVERIFY(window.publishing().automaticRunning());
+        QTRY_VERIFY_WITH_TIMEOUT(window.publishing().automaticRunning(), kTimeoutMs);
         QVERIFY(loadAutomaticPublishing(configDir()));
         QTRY_VERIFY_WITH_TIMEOUT(published(window, QStringLiteral("36 plików z 36")), kTimeoutMs);
         QVERIFY(control<QPlainTextEdit>(upload, "logView")
@@ -263,7 +264,8 @@ class PublishingTest : public QObject {
         QVERIFY(station.stored("S.TXT").empty());
 
         trigger(window, "publishAction");
-        QCOMPARE(watcher.captions().size(), 3);  // the password, the box, the password again
+        // The password, the box, the password again.
+        QTRY_COMPARE_WITH_TIMEOUT(watcher.captions().size(), 3, kTimeoutMs);
     }
 
     // The search page chosen for slot 1 in the upload window goes with "Wyślij pliki" and with

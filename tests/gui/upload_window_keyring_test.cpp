@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QtTest>
 #include <filesystem>
 #include <fstream>
@@ -14,7 +15,10 @@
 #include <optional>
 
 #include "config/config_dir.h"
+#include "config/configuration.h"
+#include "config/station_choices.h"
 #include "conversion/log_formats.h"
+#include "gui/main_window.h"
 #include "gui/messages.h"
 #include "gui/password_keyring.h"
 #include "gui/upload_window.h"
@@ -237,6 +241,47 @@ class UploadWindowKeyringTest : public QObject {
         QCOMPARE(storedPassword(otherEntry), QStringLiteral("cudze"));
         waitFor([&](PasswordKeyring& k, QObject* c, PasswordKeyring::Callback d) {
             k.remove(otherEntry, c, std::move(d));
+        });
+    }
+
+    // "Publikuj" takes the station's password from the keyring: no question.
+    void publishTakesThePasswordFromTheKeyring() {
+        if (!keyringExpected()) {
+            QSKIP("this run has no keyring");
+        }
+        ConfigFolder config;
+        TempDir remote, local;
+        fs::create_directories(remote.path() / "logs");
+        const fs::path adif = local.path() / "SP9ZZZ.adi";
+        writeBytes(adif, kSampleAdif);
+        FtpServerOptions options;
+        options.root = remote.path();
+        options.password = kPassword;
+        FtpTestServer server(options);
+        QVERIFY2(server.running(), server.error().c_str());
+        const std::string host = "ftp://127.0.0.1:" + std::to_string(server.port());
+        ConfigValues values = loadConfiguration(configDir());
+        values[slotKeyIndex(SlotRow::Host, 2)] = host;
+        values[slotKeyIndex(SlotRow::RemoteDir, 2)] = "/logs";
+        values[slotKeyIndex(SlotRow::LocalDir, 2)] = (local.path() / "").string();
+        values[slotKeyIndex(SlotRow::AdifPath, 2)] = adif.string();
+        saveConfiguration(configDir(), values);
+        saveStationChoices(configDir(), 2, {.user = "ham"});
+        saveLastStation(configDir(), 2);
+        const QString entry = gui::keyringEntryName(host, 0, "ham");
+        QVERIFY(waitFor([&](PasswordKeyring& k, QObject* c, PasswordKeyring::Callback d) {
+                    k.store(entry, QString::fromUtf8(kPassword), c, std::move(d));
+                }).ok);
+
+        gui::MainWindow window;
+        ModalWatcher watcher;
+        trigger(window, "publishAction");
+        QTRY_VERIFY_WITH_TIMEOUT(
+            window.statusBar()->currentMessage().startsWith(QStringLiteral("Opublikowano")), 30000);
+        QCOMPARE(watcher.captions(), QStringList());
+        QCOMPARE(readBytes(remote.path() / "logs" / "S.TXT"), readBytes(local.path() / "S.TXT"));
+        waitFor([&](PasswordKeyring& k, QObject* c, PasswordKeyring::Callback d) {
+            k.remove(entry, c, std::move(d));
         });
     }
 
