@@ -19,6 +19,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QInputDialog>
 #include <QLineEdit>
 #include <QMenu>
 #include <QProcess>
@@ -37,6 +38,7 @@
 #endif
 
 #include "config/config_dir.h"
+#include "config/station_choices.h"
 #include "gui/application.h"
 #include "gui/help_window.h"
 #include "gui/main_window.h"
@@ -73,10 +75,18 @@ QAction* actionCaptioned(const QWidget& window, const QString& caption) {
     return nullptr;
 }
 
-// The main window while it publishes its ADIF file by itself: the status bar's first message
-// about it (a publish, or the retry after a failed connection: the sample server is made up).
+// The main window while it publishes its ADIF file by itself: the status bar telling the first
+// publish's outcome (here the retry after a failed connection: the sample server is made up).
 bool saveAutomaticPublishing(QMainWindow& form, const QString& file) {
-    tarnwick::test::ModalWatcher watcher;  // a question or error box is answered
+    tarnwick::test::ModalWatcher watcher;  // the password asked; any other box is answered
+    watcher.answerDialog([](QDialog& dialog) {
+        if (auto* question = qobject_cast<QInputDialog*>(&dialog)) {
+            question->setTextValue(QStringLiteral("haslo"));
+            question->accept();
+        } else {
+            dialog.reject();
+        }
+    });
     QAction* automatic = actionCaptioned(form, QStringLiteral("Publikuj automatycznie"));
     if (automatic == nullptr) {
         std::fprintf(stderr,
@@ -87,9 +97,14 @@ bool saveAutomaticPublishing(QMainWindow& form, const QString& file) {
         automatic->trigger();
         const auto* status = form.findChild<QStatusBar*>();
         constexpr int kPublishWaitMs = 60000;
-        if (status == nullptr ||
-            !QTest::qWaitFor([status] { return !status->currentMessage().isEmpty(); },
-                             kPublishWaitMs)) {
+        if (status == nullptr || !QTest::qWaitFor(
+                                     [status] {
+                                         // A publish's outcome, not the start of the watch.
+                                         const QString text = status->currentMessage();
+                                         return text.startsWith(QStringLiteral("Opublikowano")) ||
+                                                text.contains(QStringLiteral("ponowię"));
+                                     },
+                                     kPublishWaitMs)) {
             std::fprintf(stderr, "the status bar said nothing about publishing\n");
         }
     }
@@ -223,6 +238,9 @@ int main(int argc, char** argv) {
     control<QLineEdit>(upload, "passwordEdit")->setText(QStringLiteral("haslo"));
     ok = saveWindow(upload, images.filePath("wysylka.png")) && ok;
     upload.hide();
+    // Slot 1 as the station last uploaded to by its user.
+    tarnwick::saveStationChoices(work.path(), 1, {.user = "sp9xyz"});
+    tarnwick::saveLastStation(work.path(), 1);
     ok = saveAutomaticPublishing(form, images.filePath("publikuj_status.png")) && ok;
 
 #ifdef _WIN32

@@ -131,7 +131,7 @@ int runPublish(const Arguments& args, Output& output) {
         return kExitRefused;
     }
     output.out << kSplitDone << std::endl;
-    writePublishedFiles(pathFromLocal8Bit(localDir), pathFromLocal8Bit(created.logFileName));
+    writePublishedFiles(pathFromLocal8Bit(localDir), pathFromUtf8(created.logFileName));
     if (request.changedOnly || !request.extraFiles.empty()) {
         for (const std::string& name : publishedFileNames()) {
             request.extraFiles.push_back(name);

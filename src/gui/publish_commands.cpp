@@ -9,6 +9,7 @@
 #include <QStatusBar>
 #include <QSystemTrayIcon>
 
+#include "base/cp1250.h"
 #include "base/file_io.h"
 #include "config/config_dir.h"
 #include "config/configuration.h"
@@ -118,7 +119,10 @@ std::optional<StationPublishSettings> PublishCommands::stationSettings() {
     UploadRequest request;
     request.host = values[slotKeyIndex(SlotRow::Host, slot)];
     request.remoteDir = values[slotKeyIndex(SlotRow::RemoteDir, slot)];
-    const std::string localDir = values[slotKeyIndex(SlotRow::LocalDir, slot)];
+    // A local path in the system's 8-bit encoding, as the upload takes it, whichever encoding
+    // the file holds it in.
+    const std::string localDir =
+        settingTyped(settingShown(values[slotKeyIndex(SlotRow::LocalDir, slot)]));
     request.user = choices.user;
     request.mode = choices.mode;
     if (request.host.empty() || request.remoteDir.empty() || localDir.empty() ||

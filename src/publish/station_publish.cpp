@@ -66,7 +66,7 @@ PublishReport StationPublisher::publish() {
         }
         const std::filesystem::path localDir = pathFromLocal8Bit(settings_.localDir);
         splitLogFile(created.logFileName, created.logFileName, localDir, {});
-        report.qsos = writePublishedFiles(localDir, pathFromLocal8Bit(created.logFileName)).qsos;
+        report.qsos = writePublishedFiles(localDir, pathFromUtf8(created.logFileName)).qsos;
     } catch (const std::exception& e) {
         // The ADIF file went during a save, or a file could not be written.
         return finish(isExistingFile(pathFromUtf8(settings_.adifPath)) ? Outcome::LocalFailure
