@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "base/file_io.h"
 #include "config/config_dir.h"
 #include "config/station_choices.h"
 #include "conversion/log_formats.h"
@@ -39,14 +40,18 @@ constexpr int kTimeoutMs = 30000;
 const char* const kNewQso = "<QSO_DATE:8>20090119 <BAND:3>20M <MODE:2>CW <CALL:5>K1ABC <EOR>\r\n";
 const char* const kLaterQso = "<QSO_DATE:8>20090120 <BAND:3>40M <MODE:2>CW <CALL:5>W1XYZ <EOR>\r\n";
 
-// A station's server folder and local folder, with its ADIF file in the local folder.
+// A station's server folder and local folder (`folder` in a temporary one, UTF-8), with its
+// ADIF file in the local folder.
 struct Station {
     TempDir remote;
     TempDir local;
+    fs::path dir;
     fs::path adif;
 
-    Station() : adif(local.path() / "SP9ZZZ.adi") {
+    explicit Station(const std::string& folder = "")
+        : dir(local.path() / pathFromUtf8(folder)), adif(dir / "SP9ZZZ.adi") {
         fs::create_directories(remote.path() / "logs");
+        fs::create_directories(dir);
         writeBytes(adif, kSampleAdif);
     }
     std::string stored(const std::string& name) const {
@@ -60,9 +65,9 @@ void configureSlot(int slot, const Station& station, const std::string& remoteDi
     ConfigValues values = loadConfiguration(configDir());
     values[slotKeyIndex(SlotRow::Host, slot)] = "127.0.0.1";
     values[slotKeyIndex(SlotRow::RemoteDir, slot)] = remoteDir;
-    values[slotKeyIndex(SlotRow::LocalDir, slot)] =
-        (station.local.path() / "").string();  // with its separator, as the dialog keeps it
-    values[slotKeyIndex(SlotRow::AdifPath, slot)] = station.adif.string();
+    // In UTF-8, with its separator, as the dialog keeps it on Linux.
+    values[slotKeyIndex(SlotRow::LocalDir, slot)] = utf8FromPath(station.dir / "");
+    values[slotKeyIndex(SlotRow::AdifPath, slot)] = utf8FromPath(station.adif);
     saveConfiguration(configDir(), values);
 }
 
@@ -185,6 +190,26 @@ class PublishingTest : public QObject {
                           [](const std::string& command) { return command.starts_with("STOR "); });
         QVERIFY2(stores <= 3, qPrintable(QString::number(stores)));  // K.TXT, stan.json, index
         QCOMPARE(watcher.boxes().size(), 0);
+    }
+
+    // A local folder with Polish letters in Tarnwick.ini's UTF-8 (which the Windows program reads
+    // as well as its own code page).
+    void publishFromAFolderWithPolishLetters() {
+        const ConfigFolder config;
+        Station station("Krótkofalarstwo Łódź");
+        configureSlot(1, station);
+        useSlot(1, "ham");
+        const auto server = serverOnFtpPort(station, "ham");
+        SKIP_UNLESS_RUNNING(server);
+
+        MainWindow window;
+        window.pickAdifFile(qstr(station.adif));
+        ModalWatcher watcher;
+        answerPassword(watcher, QStringLiteral("secret"));
+        trigger(window, "publishAction");
+        QTRY_VERIFY_WITH_TIMEOUT(published(window, QStringLiteral("36 plików z 36")), kTimeoutMs);
+        QCOMPARE(station.stored("S.TXT"), readBytes(station.dir / "S.TXT"));
+        QVERIFY(fs::exists(station.dir / "stan.json"));
     }
 
     // "Publikuj automatycznie": publishes at once, again after a QSO is appended; a stopped
