@@ -35,15 +35,6 @@ int refuseMissing(Output& output, SlotRow row, int slot, const char* what) {
     return kExitRefused;
 }
 
-// The local directory as a prefix of the TXT file names: the TXT files are split into it.
-std::string withSeparator(std::string dir) {
-    if (dir.back() != '/' &&
-        dir.back() != static_cast<char>(std::filesystem::path::preferred_separator)) {
-        dir += static_cast<char>(std::filesystem::path::preferred_separator);
-    }
-    return dir;
-}
-
 // Seconds as a decimal fraction ("2", "0.25"), from 0 to an hour.
 std::optional<std::chrono::milliseconds> parseSeconds(const std::string& text) {
     char* end = nullptr;
@@ -96,7 +87,7 @@ int runPublish(const Arguments& args, Output& output) {
     }
     request.host = values[slotKeyIndex(SlotRow::Host, *slot)];
     request.remoteDir = values[slotKeyIndex(SlotRow::RemoteDir, *slot)];
-    request.localDir = withSeparator(localDir);
+    request.localDir = localDirPrefix(localDir);
     if (!takeSecrets(request, security, output)) {
         return kExitRefused;
     }

@@ -26,19 +26,6 @@
 
 namespace tarnwick::gui {
 
-namespace {
-
-// The local directory as the prefix of the TXT file names that the upload takes it as.
-std::string withSeparator(std::string dir) {
-    if (dir.back() != '/' &&
-        dir.back() != static_cast<char>(std::filesystem::path::preferred_separator)) {
-        dir += static_cast<char>(std::filesystem::path::preferred_separator);
-    }
-    return dir;
-}
-
-}  // namespace
-
 PublishCommands::PublishCommands(QMainWindow* window, QAction* publishAction,
                                  QAction* automaticAction, Hooks hooks)
     : QObject(window),
@@ -130,7 +117,7 @@ std::optional<StationPublishSettings> PublishCommands::stationSettings() {
         showRefusal(window_, QString::fromUtf8(kStationIncomplete).arg(slot));
         return std::nullopt;
     }
-    request.localDir = withSeparator(localDir);
+    request.localDir = localDirPrefix(localDir);
 
     // The picked ADIF file, else the one the station's slot names.
     QString adif = hooks_.adifFile ? hooks_.adifFile() : QString();

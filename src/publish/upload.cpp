@@ -104,6 +104,15 @@ std::string uploadTimeStamp() {
 
 #endif
 
+std::string localDirPrefix(std::string dir) {
+    if (dir.empty() ||
+        (dir.back() != '/' &&
+         dir.back() != static_cast<char>(std::filesystem::path::preferred_separator))) {
+        dir += static_cast<char>(std::filesystem::path::preferred_separator);
+    }
+    return dir;
+}
+
 bool requiredFieldsFilled(const UploadRequest& request, bool keyLogin) {
     return (keyLogin || !request.password.empty()) && !request.user.empty() &&
            !request.host.empty() && !request.remoteDir.empty() && !request.localDir.empty();

@@ -32,6 +32,10 @@ struct UploadRequest {
     bool changedOnly = false;
 };
 
+// A local directory as UploadRequest::localDir takes it: the prefix of the TXT files' paths, with
+// a separator at its end.
+std::string localDirPrefix(std::string dir);
+
 // The name under which a changed-only upload stores a file before renaming it into place: none
 // of the names the upload publishes.
 inline constexpr const char* kUploadTempName = "tarnwick-upload.tmp";

@@ -290,7 +290,7 @@ TEST_F(PublishWatch, RenameRefused) {
 // SIGINT in the middle of a store: the file in flight is finished, no other is begun, and the
 // watch ends with 0 within 2 s.
 TEST_F(PublishWatch, SigintDuringAStore) {
-    startServer({"slow-stor:5.TXT", "slow-stor:" + std::string(kUploadTempName)});
+    startServer({"slow-stor:" + std::string(kUploadTempName)});
     startWatch();
     for (auto end = std::chrono::steady_clock::now() + 20s;
          std::chrono::steady_clock::now() < end && stores() < 6; std::this_thread::sleep_for(5ms)) {

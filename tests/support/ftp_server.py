@@ -16,7 +16,8 @@ Faults (--fault, repeatable):
   drop-stor:NAME         close the control connection during the data transfer of STOR NAME
   drop-after-stor:NAME   close the control connection after STOR NAME completed (226)
   exit-stor:NAME         end the server's process during the data transfer of STOR NAME
-  slow-stor:NAME         hold the data transfer of STOR NAME for a second after its first bytes
+  slow-stor:NAME         hold the server for a second once it has taken STOR NAME (every store
+                         of NAME, an empty file's too: the client is in the middle of it)
   refuse-rename          answer every RNFR with 502, as a server without the command does
   keep-existing          answer RNTO to a file that exists with 553, as servers whose rename
                          cannot replace do
@@ -61,9 +62,6 @@ class FaultyDTPHandler(DTPHandler):
         if name in faults.get("exit-stor", ()):
             self.file_obj.flush()
             os._exit(3)
-        if name in faults.get("slow-stor", ()) and not getattr(self, "held", False):
-            self.held = True
-            time.sleep(1)
         if name in faults.get("break-stor", ()):
             self._resp = ("426 Transfer of %s broken off." % name, logging.warning)
             self.close()
@@ -121,7 +119,10 @@ class FaultyHandler(FTPHandler):
         if name in self.faults.get("refuse-stor", ()):
             self.respond("553 Storing %s refused." % name)
             return
-        return super().ftp_STOR(file, mode)
+        result = super().ftp_STOR(file, mode)
+        if name in self.faults.get("slow-stor", ()):
+            time.sleep(1)
+        return result
 
     def ftp_RNFR(self, path):
         if "refuse-rename" in self.faults:
