@@ -37,6 +37,12 @@ struct PublishReport {
         Stopped,            // stopped on request before a file
     };
     Outcome outcome = Outcome::Published;
+    // What failed in an UploadFailed publish: the connection (none could be made, or it was
+    // lost), the store of `failedFile` (the server refused it or broke it off: `error` holds
+    // its reply), or that store for want of space on the server.
+    enum class Failure { None, Connection, Store, DiskFull };
+    Failure failure = Failure::None;
+    std::string failedFile;
     std::int64_t qsos = 0;                 // in the LOG file made
     std::vector<std::string> storedNames;  // stored by this publish
     int files = 0;                         // the files it was to publish
