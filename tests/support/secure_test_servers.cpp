@@ -6,6 +6,7 @@
 //   SFTP <port> <host key fingerprint>
 //   USER <name> <password>
 //   DIR <remote directory of the account, one for each server: ftpes, sftp>
+//   FTPESLOG <vsftpd's log, which holds every command it took>
 #include <signal.h>
 
 #include <filesystem>
@@ -51,7 +52,8 @@ int main() {
     pthread_sigmask(SIG_BLOCK, &stop, nullptr);
     std::cout << "FTPES " << ftpes.port() << ' ' << opensslKeyFingerprint(certs.selfSignedCert)
               << "\nSFTP " << sshd.port() << ' ' << sshd.hostKeyFingerprint() << "\nUSER "
-              << account.name() << ' ' << account.password() << "\nDIR " << account.home().string()
+              << account.name() << ' ' << account.password() << "\nDIR " << account.home().string() << "\nFTPESLOG "
+              << (dir.path() / "ftpes" / "vsftpd.log").string()
               << "\nREADY " << sshd.port() << std::endl;
     int signal = 0;
     sigwait(&stop, &signal);
