@@ -56,6 +56,8 @@ enum : std::uint32_t {
     kStatusQuota = 15,    // SSH_FX_QUOTA_EXCEEDED
 };
 constexpr const char* kPosixRename = "posix-rename@openssh.com";
+constexpr const char* kStatvfs = "statvfs@openssh.com";  // a file system's free space
+constexpr std::uint8_t kExtendedReply = 201;
 constexpr std::uint32_t kNewFilePermissions = 0644;  // as libcurl makes them
 // The bytes of one write request, and how many writes may wait for their replies at once.
 constexpr std::size_t kWriteChunk = 32 * 1024;
@@ -390,6 +392,8 @@ void SftpConnection::login(const std::string& user, const std::string& password,
         const std::string data = fields.string();
         if (name == kPosixRename && data == "1") {
             posixRename_ = true;
+        } else if (name == kStatvfs && data == "2") {
+            statvfs_ = true;
         }
     }
 }
@@ -470,6 +474,7 @@ void SftpConnection::expectOk(std::uint32_t id, const std::string& what) {
     if (code == kStatusOk) {
         return;
     }
+    lastStatus_ = code;
     std::string message = fields.string();
     if (message.empty()) {
         message = "SFTP status " + std::to_string(code);
@@ -550,10 +555,11 @@ void SftpConnection::store(std::FILE* file, std::uint64_t size, const std::strin
         accepted();
     }
 
-    // The writes, a window of them waiting for replies at once; the close and the rename go
-    // with the last ones.
+    // The writes, a window of them waiting for replies at once; the close goes with the last
+    // ones.
     std::vector<std::uint32_t> waiting;
     std::string firstFailure;
+    std::uint32_t failureStatus = kStatusOk;
     bool diskFull = false;
     const auto settle = [&](std::size_t keep) {
         while (waiting.size() > keep) {
@@ -571,6 +577,7 @@ void SftpConnection::store(std::FILE* file, std::uint64_t size, const std::strin
             } catch (const std::runtime_error& e) {
                 if (firstFailure.empty()) {
                     firstFailure = e.what();
+                    failureStatus = lastStatus_;
                 }
             }
         }
@@ -599,21 +606,14 @@ void SftpConnection::store(std::FILE* file, std::uint64_t size, const std::strin
     }
     std::string closing;
     putString(closing, handle);
-    const std::uint32_t closeId = send(kClose, closing);
+    waiting.push_back(send(kClose, closing));
     settle(0);
-    try {
-        expectOk(closeId, path);
-    } catch (const ServerDiskFull& e) {
-        if (firstFailure.empty()) {
-            firstFailure = e.what();
-            diskFull = true;
-        }
-    }
     if (readErrno != 0) {
         throw LocalReadFailed(readErrno);
     }
     if (!firstFailure.empty()) {
-        if (diskFull) {
+        // OpenSSH tells a full disk only as a failure: its free space tells the rest.
+        if (diskFull || (failureStatus == kStatusFailure && freeSpaceBelow(path, size))) {
             throw ServerDiskFull(firstFailure);
         }
         throw std::runtime_error(firstFailure);
@@ -623,6 +623,32 @@ void SftpConnection::store(std::FILE* file, std::uint64_t size, const std::strin
     if (!renameTo.empty()) {
         rename(path, renameTo);
     }
+}
+
+bool SftpConnection::freeSpaceBelow(const std::string& path, std::uint64_t bytes) {
+    if (!statvfs_) {
+        return false;
+    }
+    const auto slash = path.rfind('/');
+    const std::string dir = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+    std::string body;
+    putString(body, kStatvfs);
+    putString(body, dir);
+    const Reply r = reply(send(kExtended, body));
+    if (r.type != kExtendedReply) {
+        return false;
+    }
+    Fields fields(r.body);
+    const auto uint64 = [&] {
+        const std::uint64_t high = fields.uint32();
+        return (high << 32) | fields.uint32();
+    };
+    uint64();                                     // the block size
+    const std::uint64_t fragmentSize = uint64();  // the unit of the counts
+    uint64();                                     // the blocks
+    uint64();                                     // the free blocks
+    const std::uint64_t available = uint64();     // the free blocks for us
+    return available * fragmentSize < std::max<std::uint64_t>(bytes, 1);
 }
 
 void SftpConnection::rename(const std::string& from, const std::string& to) {

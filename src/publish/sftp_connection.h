@@ -88,6 +88,9 @@ class SftpConnection {
     void expectOk(std::uint32_t id, const std::string& what);
     std::string handleOf(std::uint32_t id, const std::string& what);
     std::uint32_t renameRequest(const std::string& from, const std::string& to);
+    // Whether the file system of `path` has less than `bytes` free for us; false when the
+    // server cannot tell.
+    bool freeSpaceBelow(const std::string& path, std::uint64_t bytes);
     void readExactly(char* data, std::size_t size);
     [[noreturn]] void lost(const std::string& what);
     std::string sessionError() const;
@@ -99,6 +102,8 @@ class SftpConnection {
     _LIBSSH2_CHANNEL* channel_ = nullptr;
     std::string password_;  // for keyboard-interactive
     bool posixRename_ = false;
+    bool statvfs_ = false;
+    std::uint32_t lastStatus_ = 0;  // of the last status that refused a request
     std::uint32_t nextId_ = 1;
     std::string outgoing_;
     std::map<std::uint32_t, Reply> early_;  // replies read while waiting for another

@@ -643,5 +643,66 @@ TEST_F(SecureUpload, WatchLogsInOnce) {
     }
 }
 
+// A store that the SFTP server cannot finish for want of space (a small file system, filled up)
+// leaves the old file whole and no temporary one, says so, and keeps the session, on which the
+// next upload succeeds once there is room.
+TEST_F(SecureUpload, KeptSftpSessionOnAFullDisk) {
+    const fs::path mount = account_->home() / "full";
+    fs::create_directories(mount);
+    try {
+        const std::string uid = test::runShell("id -u " + account_->name());
+        test::runShell("mount -t tmpfs -o size=512k,uid=" + uid.substr(0, uid.find('\n')) +
+                       " tmpfs " + mount.string());
+    } catch (const std::exception& e) {
+        GTEST_SKIP() << "no small file system to fill: " << e.what();
+    }
+    struct Unmount {
+        fs::path path;
+        ~Unmount() { std::system(("umount " + path.string()).c_str()); }
+    } unmount{mount};
+
+    const std::string host = hostValue(Server::Sshd, sshd_->port());
+    ClientSecurity security;
+    security.fingerprint = sshd_->hostKeyFingerprint();
+    UploadRequest request{host, mount.string(), local().string() + "/", account_->name(),
+                          account_->password()};
+    request.changedOnly = true;
+    const std::string logBefore = sshd_->log();
+    const std::unique_ptr<FtpClient> client = makeFtpClient();
+    test::RecordingView view;
+    Upload upload(*client, view);
+    upload.setSecurity(security);
+    upload.setRecordFile(caseDir_.path() / "record");
+    upload.setKeepConnection(true);
+    ASSERT_EQ(upload.run(request), UploadOutcome::Completed);
+
+    {
+        std::ofstream filler(mount / "filler", std::ios::binary);
+        const std::string page(4096, 'f');
+        while (filler.write(page.data(), page.size()) && filler.flush()) {
+        }
+    }
+    const std::string name = txtFileName('K');
+    const std::string bigger(20000, 'k');
+    std::ofstream(local() / name, std::ios::binary) << bigger;
+    try {
+        upload.run(request);
+        ADD_FAILURE() << "stored on a full disk";
+    } catch (const ServerDiskFull& e) {
+        EXPECT_NE(std::string(e.what()).find(kUploadTempName), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(upload.report().diskFullFile, name);
+    EXPECT_EQ(fileBytes(mount / name), contentOf(name));
+    EXPECT_FALSE(fs::exists(mount / kUploadTempName));
+    EXPECT_TRUE(client->connected());
+
+    fs::remove(mount / "filler");
+    EXPECT_EQ(upload.run(request), UploadOutcome::Completed);
+    EXPECT_EQ(fileBytes(mount / name), bigger);
+    std::ofstream(local() / name, std::ios::binary) << contentOf(name);
+    const std::string log = sshd_->log().substr(logBefore.size());
+    EXPECT_EQ(log.find("Accepted password for"), log.rfind("Accepted password for")) << log;
+}
+
 }  // namespace
 }  // namespace tarnwick
