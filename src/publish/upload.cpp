@@ -387,8 +387,9 @@ UploadOutcome Upload::run(const UploadRequest& request) {
                     storeFiles(request);
                     stored = true;
                 } catch (const ConnectionLost&) {
-                    // The kept connection had gone while it was idle: opened anew, once.
-                    if (!reused || !report_.storedNames.empty()) {
+                    // A kept connection that the server closed between two requests (idle, or
+                    // restarted): opened anew, once; the files stored already are not again.
+                    if (!keepConnection_) {
                         throw;
                     }
                     keptPlace_.clear();

@@ -110,9 +110,9 @@ class Upload {
     // closing step), so that the file in flight is finished and no other begun.
     void setStopCheck(std::function<bool()> stop) { stop_ = std::move(stop); }
     // Keeps the connection open after an upload, for the next one to the same place, which then
-    // neither logs in nor changes the directory again; a kept connection found broken at the
-    // next upload's first request is opened anew as a first upload opens it. Every upload ends
-    // with the connection closed otherwise.
+    // neither logs in nor changes the directory again; a connection found broken under a
+    // request is opened anew once, as a first upload opens it, and the upload goes on. Every
+    // upload ends with the connection closed otherwise.
     void setKeepConnection(bool keep) { keepConnection_ = keep; }
 
     void ftpWorkBegin();

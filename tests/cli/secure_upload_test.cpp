@@ -573,7 +573,7 @@ TEST_F(SecureUpload, KeptSftpSessionTrustsAsStrictly) {
 TEST_F(SecureUpload, WatchLogsInOnce) {
     fs::create_directories(dir_->path() / "sshd-closing");
     const test::SshdServer closing(dir_->path() / "sshd-closing", *account_, "",
-                                   "ChannelTimeout session:*=1s\nUnusedConnectionTimeout 1s\n");
+                                   "ChannelTimeout session:*=3s\nUnusedConnectionTimeout 1s\n");
     ASSERT_TRUE(closing.error().empty()) << closing.error();
     struct WatchCase {
         const char* name;
@@ -618,7 +618,7 @@ TEST_F(SecureUpload, WatchLogsInOnce) {
                               "--settle", "0.2", "--fingerprint", c.fingerprint});
         EXPECT_NE(watch.line(1).find(" Opublikowano: 2 QSO"), std::string::npos);
         if (c.idleBetween) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+            std::this_thread::sleep_for(std::chrono::milliseconds(5000));
         }
         const std::vector<std::string> calls = c.idleBetween
                                                    ? std::vector<std::string>{"SP1AA"}
