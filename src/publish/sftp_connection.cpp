@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <stdexcept>
 #include <vector>
@@ -292,6 +293,14 @@ SftpConnection::HostKey SftpConnection::open(const std::string& host, int port,
     }
     libssh2_session_set_blocking(session_, 1);
     libssh2_session_set_timeout(session_, static_cast<long>(connectTimeout_.count()));
+    const std::unique_ptr<LIBSSH2_KNOWNHOSTS, void (*)(LIBSSH2_KNOWNHOSTS*)> known(
+        libssh2_knownhost_init(session_), &libssh2_knownhost_free);
+    const std::string file = utf8FromPath(knownHosts);
+    const bool knownRead = known && libssh2_knownhost_readfile(known.get(), file.c_str(),
+                                                               LIBSSH2_KNOWNHOST_FILE_OPENSSH) >= 0;
+    if (knownRead) {
+        preferKnownKeyType(known.get(), host, port);
+    }
     if (libssh2_session_handshake(session_, static_cast<libssh2_socket_t>(socket_)) != 0) {
         lost("SSH handshake with " + host + " failed");
     }
@@ -302,25 +311,63 @@ SftpConnection::HostKey SftpConnection::open(const std::string& host, int port,
         lost("No host key from " + host);
     }
     HostKey hostKey{fingerprintOf(std::string_view(key, length)), Known::NotFound};
-    if (LIBSSH2_KNOWNHOSTS* known = libssh2_knownhost_init(session_)) {
-        const std::string file = utf8FromPath(knownHosts);
-        if (libssh2_knownhost_readfile(known, file.c_str(), LIBSSH2_KNOWNHOST_FILE_OPENSSH) >= 0) {
-            libssh2_knownhost* entry = nullptr;
-            const int result =
-                libssh2_knownhost_checkp(known, host.c_str(), port, key, length,
-                                         LIBSSH2_KNOWNHOST_TYPE_PLAIN |
-                                             LIBSSH2_KNOWNHOST_KEYENC_RAW | knownHostKeyType(type),
-                                         &entry);
-            if (result == LIBSSH2_KNOWNHOST_CHECK_MATCH) {
-                hostKey.known = Known::Match;
-            } else if (result == LIBSSH2_KNOWNHOST_CHECK_MISMATCH) {
-                hostKey.known = Known::Mismatch;
-            }
+    if (knownRead) {
+        libssh2_knownhost* entry = nullptr;
+        const int result = libssh2_knownhost_checkp(
+            known.get(), host.c_str(), port, key, length,
+            LIBSSH2_KNOWNHOST_TYPE_PLAIN | LIBSSH2_KNOWNHOST_KEYENC_RAW | knownHostKeyType(type),
+            &entry);
+        if (result == LIBSSH2_KNOWNHOST_CHECK_MATCH) {
+            hostKey.known = Known::Match;
+        } else if (result == LIBSSH2_KNOWNHOST_CHECK_MISMATCH) {
+            hostKey.known = Known::Mismatch;
         }
-        libssh2_knownhost_free(known);
     }
     libssh2_session_set_timeout(session_, static_cast<long>(replyTimeout_.count()));
     return hostKey;
+}
+
+// As libcurl does: the server is asked for the type of key that known_hosts holds for it (its
+// first entry naming the host as written), so that a server with several host keys shows the
+// one known.
+void SftpConnection::preferKnownKeyType(LIBSSH2_KNOWNHOSTS* known, const std::string& host,
+                                        int port) {
+    const std::string name = port == 22 ? host : "[" + host + "]:" + std::to_string(port);
+    libssh2_knownhost* entry = nullptr;
+    libssh2_knownhost* previous = nullptr;
+    while (libssh2_knownhost_get(known, &entry, previous) == 0) {
+        previous = entry;
+        if (entry->name == nullptr || name != entry->name) {
+            continue;
+        }
+        const char* methods = nullptr;
+        switch (entry->typemask & LIBSSH2_KNOWNHOST_KEY_MASK) {
+            case LIBSSH2_KNOWNHOST_KEY_SSHRSA:
+                methods = "rsa-sha2-512,rsa-sha2-256,ssh-rsa";
+                break;
+            case LIBSSH2_KNOWNHOST_KEY_SSHDSS:
+                methods = "ssh-dss";
+                break;
+            case LIBSSH2_KNOWNHOST_KEY_ECDSA_256:
+                methods = "ecdsa-sha2-nistp256";
+                break;
+            case LIBSSH2_KNOWNHOST_KEY_ECDSA_384:
+                methods = "ecdsa-sha2-nistp384";
+                break;
+            case LIBSSH2_KNOWNHOST_KEY_ECDSA_521:
+                methods = "ecdsa-sha2-nistp521";
+                break;
+            case LIBSSH2_KNOWNHOST_KEY_ED25519:
+                methods = "ssh-ed25519";
+                break;
+            default:
+                break;
+        }
+        if (methods != nullptr) {
+            libssh2_session_method_pref(session_, LIBSSH2_METHOD_HOSTKEY, methods);
+        }
+        return;
+    }
 }
 
 void SftpConnection::login(const std::string& user, const std::string& password,

@@ -11,6 +11,7 @@
 
 struct _LIBSSH2_SESSION;
 struct _LIBSSH2_CHANNEL;
+struct _LIBSSH2_KNOWNHOSTS;
 
 namespace tarnwick {
 
@@ -87,6 +88,7 @@ class SftpConnection {
     // The reply of `id`, which must be a status of success; throws its text otherwise.
     void expectOk(std::uint32_t id, const std::string& what);
     std::string handleOf(std::uint32_t id, const std::string& what);
+    void preferKnownKeyType(_LIBSSH2_KNOWNHOSTS* known, const std::string& host, int port);
     std::uint32_t renameRequest(const std::string& from, const std::string& to);
     // Whether the file system of `path` has less than `bytes` free for us; false when the
     // server cannot tell.
