@@ -52,9 +52,9 @@ int main() {
     pthread_sigmask(SIG_BLOCK, &stop, nullptr);
     std::cout << "FTPES " << ftpes.port() << ' ' << opensslKeyFingerprint(certs.selfSignedCert)
               << "\nSFTP " << sshd.port() << ' ' << sshd.hostKeyFingerprint() << "\nUSER "
-              << account.name() << ' ' << account.password() << "\nDIR " << account.home().string() << "\nFTPESLOG "
-              << (dir.path() / "ftpes" / "vsftpd.log").string()
-              << "\nREADY " << sshd.port() << std::endl;
+              << account.name() << ' ' << account.password() << "\nDIR " << account.home().string()
+              << "\nFTPESLOG " << (dir.path() / "ftpes" / "vsftpd.log").string() << "\nREADY "
+              << sshd.port() << std::endl;
     int signal = 0;
     sigwait(&stop, &signal);
     return 0;
