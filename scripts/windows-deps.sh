@@ -2,8 +2,9 @@
 # Builds the Windows libraries the whole program links statically, from Debian's own source
 # packages, with Debian's MinGW-w64: OpenSSL, libssh2 (on OpenSSL, for Ed25519 and ECDSA host
 # keys), libcurl, expat (the XML of N1MM Logger+'s broadcasts), and a static Qt (Core, Gui,
-# Widgets, Test; the windows and offscreen platform plugins, the Windows style). Each goes once per machine into a folder of the cache named by
-# its version and build options, so that a changed option builds it anew:
+# Widgets, Test; the windows and offscreen platform plugins, the Windows style). Each goes once
+# per machine into a folder of the cache named by its version and build options, so that a
+# changed option builds it anew:
 #   ${XDG_CACHE_HOME:-~/.cache}/tarnwick/windows/<name>-<version>-<hash of the options>/
 # The last line printed holds the install folders, separated by ';' (the value of
 # TARNWICK_WINDOWS_PREFIXES, cmake/mingw-w64-x86_64.cmake); progress goes to stderr.
