@@ -68,6 +68,25 @@ class TagPattern {
 constexpr TagPattern kFieldPatterns[] = {TagPattern(kTagOpenings[0]), TagPattern(kTagOpenings[1]),
                                          TagPattern(kTagOpenings[2]), TagPattern(kTagOpenings[3])};
 constexpr TagPattern kEndOfRecord("<EOR>");
+constexpr std::string_view kSubModeOpening = "<SUBMODE:";
+constexpr TagPattern kSubModePattern(kSubModeOpening);
+
+// Where the first "<SUBMODE:" (in any case) of [begin, end) ends, or nullptr. Only records of a
+// mode group look for it, so the scan of every record finds four tags, not five.
+const char* subModeOpened(const char* begin, const char* end) {
+    if (end - begin < static_cast<std::ptrdiff_t>(kSubModeOpening.size())) {
+        return nullptr;
+    }
+    const char* found = nullptr;
+    // A "<" among the last eight bytes begins no such tag; each one scanned has a byte after it.
+    scan::forEachTagStart<'S'>(begin, end - (kSubModeOpening.size() - 1), [&](const char* at) {
+        if (kSubModePattern.isAt(at, end)) {
+            found = at + kSubModeOpening.size();
+        }
+        return found == nullptr;
+    });
+    return found;
+}
 
 // The tag openings that the record loop looks for, told apart by the low four bits of their
 // fourth byte, the third letter (R, H, O, N, D, L: "<EOR>", "<EOH>", "<QSO_DATE:", "<BAND:",
@@ -164,6 +183,10 @@ TARNWICK_ALWAYS_INLINE const char* findEither(const char* p, const char* end, co
 
 }  // namespace
 
+std::size_t AdifRecord::writeModeCodeOfGroup(std::string_view modeValue, char* out) {
+    return writeModeCode(modeValue, out) | (hasSubModes(modeValue) ? kHasSubModes : 0);
+}
+
 void AdifRecord::clear() {
     text_.clear();
     completeLine_ = {};
@@ -257,22 +280,24 @@ std::size_t AdifRecord::writeLogLineOf(std::string_view text, const char* limit,
     auto openingEnd = [&](Field field) {
         return text.data() + tags[field] + kTagOpenings[field].size();
     };
-    auto valueOf = [&](Field field) -> const char* {
-        const char* p = openingEnd(field);
+    auto valueAfter = [&](const char* opened) -> const char* {
+        const char* p = opened;
         while (p != end && *p != '>') {
             ++p;
         }
         return p == end ? nullptr : p + 1;
     };
+    auto valueOf = [&](Field field) { return valueAfter(openingEnd(field)); };
     // A value that ends at the first blank or "<".
-    auto wordOf = [&](Field field) {
-        const char* const value = valueOf(field);
+    auto wordAfter = [&](const char* opened) {
+        const char* const value = valueAfter(opened);
         if (value == nullptr) {
             return std::string_view(end, 0);
         }
         return std::string_view(
             value, static_cast<std::size_t>(findEither(value, end, limit, ' ', '<') - value));
     };
+    auto wordOf = [&](Field field) { return wordAfter(openingEnd(field)); };
     char* p = out;
     if (tags[kDate] != kNotFound) {
         const char* const value = valueOf(kDate);
@@ -300,8 +325,18 @@ std::size_t AdifRecord::writeLogLineOf(std::string_view text, const char* limit,
         *p++ = ' ';
     }
     if (tags[kMode] != kNotFound) {
-        p += modeCodes_.write(
+        const std::size_t written = modeCodes_.write(
             openingEnd(kMode), end, limit, [&] { return wordOf(kMode); }, p);
+        std::size_t length = written & ~kHasSubModes;
+        if (written != length) {
+            // A mode group: a SUBMODE that has a code of its own stands in for the group.
+            if (const char* const opened = subModeOpened(text.data(), end)) {
+                if (const std::size_t own = writeSubModeCode(wordAfter(opened), p)) {
+                    length = own;
+                }
+            }
+        }
+        p += length;
         *p++ = ' ';
         *p++ = ' ';
         *p++ = '.';

@@ -57,6 +57,41 @@ constexpr ModeEntry kModeEntries[] = {
     {modeKey("TOR"), {'T', 'O', 'R'}},    {modeKey("HELL"), {'H', 'E', 'L'}},
     {modeKey("OLIVIA"), {'O', 'L', 'V'}},
 };
+
+// ADIF's mode groups whose sub-modes are told apart (ADIF 3.1's Mode enumeration, less the
+// classic table's modes, which keep their codes).
+constexpr std::string_view kSubModeGroups[] = {
+    "CHIP",  "DIGITALVOICE", "DOMINO", "DYNAMIC", "FSK",   "ISCAT", "JT4", "JT65", "JT9",  "MFSK",
+    "MTONE", "OPERA",        "PAC",    "PAX",     "QRA64", "PSK",   "ROS", "THOR", "THRB",
+};
+
+// The sub-modes whose code is not their mode code, by the beginning of their value: the other
+// PSK variants are PSK, as the classic table makes BPSK; FreeDV's usual short name. Every other
+// sub-mode gives its own name's code: FT4, Q65, JS8, FST (FST4, FST4W), JTM (JTMS), FSQ
+// (FSQCALL), C4F (C4FM), DMR, DST (DSTAR), M17, SCA (SCAMP), VAR (VARA), and the group's own
+// code for its variants (MFSK16, JT65A, JT9-1, DOMINOEX, THOR22, PSK125...).
+struct SubModeCode {
+    std::string_view start;
+    char code[kMaxModeCode];
+};
+constexpr SubModeCode kSubModeCodes[] = {
+    {"QPSK", {'P', 'S', 'K'}},
+    {"8PSK", {'P', 'S', 'K'}},
+    {"FREEDV", {'F', 'D', 'V'}},
+};
+
+// Whether `value` begins with `capitals`, its letters in any case.
+bool startsWithCapitals(std::string_view value, std::string_view capitals) {
+    if (value.size() < capitals.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < capitals.size(); ++i) {
+        if (capital(value[i]) != capitals[i]) {
+            return false;
+        }
+    }
+    return true;
+}
 }  // namespace
 
 std::size_t writeBandCode(std::string_view bandValue, char* out) {
@@ -107,6 +142,30 @@ std::size_t writeModeCode(std::string_view modeValue, char* out) {
     }
     out[0] = 'S';
     return 1;
+}
+
+bool hasSubModes(std::string_view modeValue) {
+    for (const std::string_view group : kSubModeGroups) {
+        if (modeValue.size() == group.size() && startsWithCapitals(modeValue, group)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::size_t writeSubModeCode(std::string_view subModeValue, char* out) {
+    for (const SubModeCode& entry : kSubModeCodes) {
+        if (startsWithCapitals(subModeValue, entry.start)) {
+            std::memcpy(out, entry.code, kMaxModeCode);
+            return kMaxModeCode;
+        }
+    }
+    char code[kMaxModeCode];
+    if (writeModeCode(subModeValue, code) != kMaxModeCode) {
+        return 0;
+    }
+    std::memcpy(out, code, kMaxModeCode);
+    return kMaxModeCode;
 }
 
 std::size_t writeDatePart(std::string_view qsoDateValue, char* out) {
