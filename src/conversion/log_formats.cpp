@@ -58,25 +58,23 @@ constexpr ModeEntry kModeEntries[] = {
     {modeKey("OLIVIA"), {'O', 'L', 'V'}},
 };
 
-// ADIF's mode groups whose sub-modes are told apart (ADIF 3.1's Mode enumeration, less the
-// classic table's modes, which keep their codes).
-constexpr std::string_view kSubModeGroups[] = {
-    "CHIP",  "DIGITALVOICE", "DOMINO", "DYNAMIC", "FSK",   "ISCAT", "JT4", "JT65", "JT9",  "MFSK",
-    "MTONE", "OPERA",        "PAC",    "PAX",     "QRA64", "PSK",   "ROS", "THOR", "THRB",
-};
+// ADIF 3.1's mode groups whose sub-modes are modes of their own, which a record's mode code
+// names: MFSK (FT4, Q65, JS8, FST for FST4 and FST4W, JTM for JTMS, FSQ for FSQCALL; MFS for
+// MFSK16 and the like), DIGITALVOICE (C4F for C4FM, DMR, DST for DSTAR, FDV for FREEDV, M17),
+// FSK and MTONE (SCA for SCAMP_...), DYNAMIC (VAR for VARA ...). The other groups' sub-modes are
+// variants whose code is the group's (PSK for PSK31, QPSK63 and 8PSK125, JT6 for JT65A, JT9 for
+// JT9-1, DOM for DOMINOEX, THO for THOR22 ...), as are those of the classic table's modes (SSB
+// with USB or LSB, HEL with FSKHELL, OLV, RTY with ASCI, TOR with GTOR, CW with PCW): such a
+// record keeps the group's code without a look for its SUBMODE.
+constexpr std::string_view kSubModeGroups[] = {"DIGITALVOICE", "DYNAMIC", "FSK", "MFSK", "MTONE"};
 
-// The sub-modes whose code is not their mode code, by the beginning of their value: the other
-// PSK variants are PSK, as the classic table makes BPSK; FreeDV's usual short name. Every other
-// sub-mode gives its own name's code: FT4, Q65, JS8, FST (FST4, FST4W), JTM (JTMS), FSQ
-// (FSQCALL), C4F (C4FM), DMR, DST (DSTAR), M17, SCA (SCAMP), VAR (VARA), and the group's own
-// code for its variants (MFSK16, JT65A, JT9-1, DOMINOEX, THOR22, PSK125...).
+// The sub-modes whose code is not their mode code, by the beginning of their value: FreeDV's
+// usual short name.
 struct SubModeCode {
     std::string_view start;
     char code[kMaxModeCode];
 };
 constexpr SubModeCode kSubModeCodes[] = {
-    {"QPSK", {'P', 'S', 'K'}},
-    {"8PSK", {'P', 'S', 'K'}},
     {"FREEDV", {'F', 'D', 'V'}},
 };
 

@@ -133,7 +133,11 @@ TEST(LogCreation, SubModeCodes) {
         {"JT65", "JT65B", "JT6"},
         {"JT9", "JT9-1", "JT9"},
         {"DYNAMIC", "VARA HF", "VAR"},
-        // The classic table's modes keep their codes, and modes that are no group theirs.
+        {"FSK", "SCAMP_FAST", "SCA"},
+        // Groups of variants, the classic table's modes and modes that are no group keep their
+        // codes.
+        {"JT65", "FT8", "JT6"},
+        {"PSK", "SIM31", "PSK"},
         {"SSB", "USB", "SSB"},
         {"SSB", "LSB", "SSB"},
         {"HELL", "FSKHELL", "HEL"},

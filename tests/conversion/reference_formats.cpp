@@ -63,19 +63,13 @@ std::string modeCode(std::string_view modeValue) {
 }
 
 std::string modeCode(std::string_view modeValue, const std::string* subModeValue) {
-    static const std::string_view kGroups[] = {
-        "CHIP",  "DIGITALVOICE", "DOMINO", "DYNAMIC", "FSK",   "ISCAT", "JT4",
-        "JT65",  "JT9",          "MFSK",   "MTONE",   "OPERA", "PAC",   "PAX",
-        "QRA64", "PSK",          "ROS",    "THOR",    "THRB"};
+    static const std::string_view kGroups[] = {"DIGITALVOICE", "DYNAMIC", "FSK", "MFSK", "MTONE"};
     const std::string group = modeCode(modeValue);
     if (subModeValue == nullptr ||
         std::find(std::begin(kGroups), std::end(kGroups), modeValue) == std::end(kGroups)) {
         return group;
     }
     const std::string_view sub = *subModeValue;
-    if (sub.starts_with("QPSK") || sub.starts_with("8PSK")) {
-        return "PSK";
-    }
     if (sub.starts_with("FREEDV")) {
         return "FDV";
     }
