@@ -187,6 +187,29 @@ std::size_t AdifRecord::writeModeCodeOfGroup(std::string_view modeValue, char* o
     return writeModeCode(modeValue, out) | (hasSubModes(modeValue) ? kHasSubModes : 0);
 }
 
+// Out of line: the usual record has no mode group.
+[[gnu::noinline]] std::size_t AdifRecord::writeSubModeCodeOf(const char* begin, const char* end,
+                                                             const char* limit, char* out) const {
+    const char* const opened = subModeOpened(begin, end);
+    if (opened == nullptr) {
+        return 0;
+    }
+    const auto value = [&] {
+        const char* at = std::find(opened, end, '>');
+        if (at == end) {
+            return std::string_view(end, 0);  // no ">": an empty value
+        }
+        ++at;
+        return std::string_view(
+            at, static_cast<std::size_t>(findEither(at, end, limit, ' ', '<') - at));
+    };
+    // The memo copies a code whole, also where there is none: written aside first.
+    char code[CodeMemo::kMaxCode];
+    const std::size_t length = subModeCodes_.write(opened, end, limit, value, code);
+    std::copy(code, code + length, out);
+    return length;
+}
+
 void AdifRecord::clear() {
     text_.clear();
     completeLine_ = {};
@@ -280,24 +303,22 @@ std::size_t AdifRecord::writeLogLineOf(std::string_view text, const char* limit,
     auto openingEnd = [&](Field field) {
         return text.data() + tags[field] + kTagOpenings[field].size();
     };
-    auto valueAfter = [&](const char* opened) -> const char* {
-        const char* p = opened;
+    auto valueOf = [&](Field field) -> const char* {
+        const char* p = openingEnd(field);
         while (p != end && *p != '>') {
             ++p;
         }
         return p == end ? nullptr : p + 1;
     };
-    auto valueOf = [&](Field field) { return valueAfter(openingEnd(field)); };
     // A value that ends at the first blank or "<".
-    auto wordAfter = [&](const char* opened) {
-        const char* const value = valueAfter(opened);
+    auto wordOf = [&](Field field) {
+        const char* const value = valueOf(field);
         if (value == nullptr) {
             return std::string_view(end, 0);
         }
         return std::string_view(
             value, static_cast<std::size_t>(findEither(value, end, limit, ' ', '<') - value));
     };
-    auto wordOf = [&](Field field) { return wordAfter(openingEnd(field)); };
     char* p = out;
     if (tags[kDate] != kNotFound) {
         const char* const value = valueOf(kDate);
@@ -328,12 +349,10 @@ std::size_t AdifRecord::writeLogLineOf(std::string_view text, const char* limit,
         const std::size_t written = modeCodes_.write(
             openingEnd(kMode), end, limit, [&] { return wordOf(kMode); }, p);
         std::size_t length = written & ~kHasSubModes;
-        if (written != length) {
-            // A mode group: a SUBMODE that has a code of its own stands in for the group.
-            if (const char* const opened = subModeOpened(text.data(), end)) {
-                if (const std::size_t own = writeSubModeCode(wordAfter(opened), p)) {
-                    length = own;
-                }
+        if (written != length) [[unlikely]] {
+            // A mode group: a SUBMODE that has a code of its own stands in for the group's.
+            if (const std::size_t own = writeSubModeCodeOf(text.data(), end, limit, p)) {
+                length = own;
             }
         }
         p += length;

@@ -66,10 +66,16 @@ class AdifRecord {
     // group, whose SUBMODE may give the code instead.
     static constexpr std::size_t kHasSubModes = 0x100;
     static std::size_t writeModeCodeOfGroup(std::string_view modeValue, char* out);
+    // writeSubModeCode of the value of the first SUBMODE in the record text [begin, end), found
+    // as the other fields are; 0 (nothing written) when there is none. The bytes up to `limit`
+    // may be read.
+    std::size_t writeSubModeCodeOf(const char* begin, const char* end, const char* limit,
+                                   char* out) const;
 
     // The codes of the band and mode values met so far.
     mutable CodeMemo bandCodes_{&writeBandCode};
     mutable CodeMemo modeCodes_{&writeModeCodeOfGroup};
+    mutable CodeMemo subModeCodes_{&writeSubModeCode};
 };
 
 }  // namespace tarnwick

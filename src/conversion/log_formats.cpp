@@ -143,6 +143,17 @@ std::size_t writeModeCode(std::string_view modeValue, char* out) {
 }
 
 bool hasSubModes(std::string_view modeValue) {
+    // Most values are turned away by their length alone.
+    constexpr std::uint32_t kGroupLengths = [] {
+        std::uint32_t lengths = 0;
+        for (const std::string_view group : kSubModeGroups) {
+            lengths |= std::uint32_t{1} << group.size();
+        }
+        return lengths;
+    }();
+    if (modeValue.size() >= 32 || (kGroupLengths >> modeValue.size() & 1) == 0) {
+        return false;
+    }
     for (const std::string_view group : kSubModeGroups) {
         if (modeValue.size() == group.size() && startsWithCapitals(modeValue, group)) {
             return true;
