@@ -29,8 +29,8 @@ class AdifRecord {
     // Writes the LOG line of the record into `out`, which has room for kMaxLogLine + 2
     // characters (the LOG line and its line break), and returns its length: the date, band, mode
     // and call parts of those fields that the record holds, each field found by the first
-    // occurrence of its tag opening. The mode part of a mode group (MFSK, PSK ...) takes the
-    // code of its SUBMODE, found alike, when that has one.
+    // occurrence of its tag opening. The mode part of a mode group (MFSK, DIGITALVOICE ...) takes
+    // the code of its SUBMODE, found alike, when that has one.
     std::size_t writeLogLine(char* out) const;
 
     // The usual record, taken straight from the bytes read: one line at the start of `bytes`,
