@@ -7,7 +7,7 @@
 
 #include "base/cp1250.h"
 #include "base/file_io.h"
-#include "base/sha256.h"
+#include "publish/sha256.h"
 #include "conversion/log_formats.h"
 #include "publish/messages.h"
 #include "publish/server_address.h"

@@ -10,11 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "base/sha256.h"
-#include "base/sha256_blocks.h"
 #include "conversion/log_formats.h"
-#include "publish/stored_files_record.h"
 #include "publish/messages.h"
+#include "publish/sha256.h"
+#include "publish/stored_files_record.h"
 #include "publish/upload.h"
 #include "tests/publish/folder_ftp_client.h"
 #include "tests/publish/recording_view.h"
@@ -39,27 +38,6 @@ TEST(Sha256, KnownDigests) {
     hash.add(std::string(1000000 % 7, 'a'));
     EXPECT_EQ(hexDigest(hash.finish()),
               "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0");
-}
-
-// The processor's SHA extensions compress as the portable code does.
-TEST(Sha256, ExtensionsAgreeWithPortableCode) {
-    const Sha256Blocks fast = sha256BlocksShaExtensions();
-    if (fast == nullptr) {
-        GTEST_SKIP() << "no SHA extensions on this processor";
-    }
-    std::vector<std::uint8_t> blocks(64 * 37);
-    std::uint32_t seed = 12345;
-    for (auto& byte : blocks) {
-        seed = seed * 1103515245 + 12345;
-        byte = static_cast<std::uint8_t>(seed >> 16);
-    }
-    for (const std::size_t count : {1u, 2u, 37u}) {
-        std::uint32_t plain[8] = {1, 2, 3, 4, 5, 6, 7, 0xffffffff};
-        std::uint32_t extensions[8] = {1, 2, 3, 4, 5, 6, 7, 0xffffffff};
-        sha256BlocksPlain(plain, blocks.data(), count);
-        fast(extensions, blocks.data(), count);
-        EXPECT_TRUE(std::equal(plain, plain + 8, extensions)) << count;
-    }
 }
 
 TEST(StoredFilesRecord, PlacesKeptApartInOneFile) {
