@@ -136,6 +136,34 @@ TEST_F(ChangedOnlyUpload, StoresWhatChangedUnderATemporaryNameThenRenamed) {
     expectServerHoldsLocal();
 }
 
+// The local files' digests are kept with their stamps: a file whose size and time of writing
+// are those recorded is not read again (so a change that keeps both goes unseen), and any other
+// is read again, also when only its time of writing changed.
+TEST_F(ChangedOnlyUpload, LocalFilesReadAgainOnlyWhenTheirStampChanged) {
+    upload(true);
+    const struct {
+        const char* what;
+        const char* bytes;
+        bool keepTime;
+        Names renames;
+    } cases[] = {
+        {"same size, time of writing kept", "K.TXT LINE", true, {}},
+        {"same size, time of writing changed", "K.TXT Line", false, {"K.TXT"}},
+    };
+    for (const auto& c : cases) {
+        const fs::path file = local() / "K.TXT";
+        const fs::file_time_type time = fs::last_write_time(file);
+        test::writeBytes(file, c.bytes);
+        fs::last_write_time(file, c.keepTime ? time : time + std::chrono::seconds(2));
+        EXPECT_EQ(upload(true).renames, c.renames) << c.what;
+    }
+    const std::string text = test::readBytes(recordFile());
+    const std::string localPlace =
+        "[" + StoredFilesRecord::localPlaceName((local() / "").string()) + "]\n";
+    ASSERT_NE(text.find(localPlace), std::string::npos) << text;
+    EXPECT_NE(text.find("\nK.TXT " + sha256Hex("K.TXT Line") + " 10 "), std::string::npos) << text;
+}
+
 // The Part's sequence stays for an upload that does not ask for the mode; it refreshes the
 // record, so that a changed-only run after it stores nothing.
 TEST_F(ChangedOnlyUpload, FullUploadRefreshesTheRecord) {
