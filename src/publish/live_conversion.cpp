@@ -5,13 +5,11 @@
 #include <optional>
 #include <vector>
 
-#define XXH_INLINE_ALL
-#include <xxhash.h>
-
 #include "base/file_error.h"
 #include "base/file_io.h"
 #include "conversion/log_formats.h"
 #include "conversion/log_splitting.h"
+#include "publish/adif_hash.h"
 #include "web/prefix_index.h"
 
 namespace tarnwick {
@@ -21,21 +19,6 @@ namespace {
 // Bytes appended beyond this are converted with the whole file, whose reading needs no room
 // for them.
 constexpr std::uint64_t kMostAppended = std::uint64_t{64} << 20;
-
-// The XXH3 hash of bytes read piece by piece.
-class AdifHash {
-  public:
-    AdifHash() { XXH3_128bits_reset(&state_); }
-    void add(std::string_view bytes) { XXH3_128bits_update(&state_, bytes.data(), bytes.size()); }
-    XXH128_hash_t digest() const { return XXH3_128bits_digest(&state_); }
-
-  private:
-    XXH3_state_t state_;
-};
-
-bool operator==(const XXH128_hash_t& a, const XXH128_hash_t& b) {
-    return XXH128_isEqual(a, b) != 0;
-}
 
 // The files that a conversion makes in the local directory, besides the LOG file and stan.json
 // (which every publish writes anew): the 36 TXT files, then prefiksy.txt.
@@ -127,7 +110,7 @@ bool LiveConversion::convertAppended(Result& result, Converted& last) {
     AdifHash hash;
     std::string appended;
     {
-        std::vector<char> buffer(std::size_t{1} << 20);
+        std::vector<char> buffer(std::size_t{1} << 18);  // read and hashed within the cache
         std::uint64_t left = last.end.size;
         while (left != 0) {
             const std::size_t want =
@@ -143,7 +126,7 @@ bool LiveConversion::convertAppended(Result& result, Converted& last) {
             hash.add(std::string_view(buffer.data(), got));
             left -= got;
         }
-        if (!(hash.digest() == last.hash.digest())) {
+        if (!hash.sameAs(last.hash)) {
             return false;
         }
         for (;;) {
@@ -173,9 +156,8 @@ bool LiveConversion::convertAppended(Result& result, Converted& last) {
         const auto txtLines = splitLogBytes(logLines, 0, {});
         for (std::size_t i = 0; i < kInitials.size(); ++i) {
             if (!txtLines[i].empty()) {
-                const std::filesystem::path txt = localDir_ / txtFileName(kInitials[i]);
-                const bool empty = last.stamps[i]->size == 0;
-                appendToFile(txt, empty ? txtLines[i] : "\r\n" + txtLines[i]);
+                appendToFile(localDir_ / txtFileName(kInitials[i]),
+                             txtBytesToAppend(last.stamps[i]->size, txtLines[i]));
             }
         }
         appendToPrefixIndex(localDir_, txtLines);
