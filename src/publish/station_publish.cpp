@@ -71,7 +71,7 @@ PublishReport StationPublisher::publish() {
     } catch (const std::exception& e) {
         // The ADIF file went during a save, or a file could not be written.
         return finish(isExistingFile(pathFromUtf8(settings_.adifPath)) ? Outcome::LocalFailure
-                                                                       : Outcome::AdifMissing,
+                                                                            : Outcome::AdifMissing,
                       e.what());
     }
 
