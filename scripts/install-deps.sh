@@ -8,6 +8,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools
     qtkeychain-qt6-dev libsecret-1-0  # passwords in the system's keyring (Secret Service)
     libcurl4-openssl-dev libcurl4  # headers to build; the library the upload loads as it runs
+    libssh2-1-dev  # the SFTP connection that a watch keeps open
     libexpat1-dev  # the XML of N1MM Logger+'s broadcasts
     libssl-dev libxxhash-dev  # SHA-256 from libcrypto; XXH3 from xxHash's header
     libgtest-dev

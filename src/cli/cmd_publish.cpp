@@ -84,6 +84,11 @@ WatchTiming watchTiming(const Arguments& args) {
             timing.longestRetry = *value * 60;
         }
     }
+    if (const char* keepAlive = std::getenv(kKeepAliveVariable)) {
+        if (const auto value = parseSeconds(keepAlive); value && value->count() > 0) {
+            timing.keepAlive = *value;
+        }
+    }
     return timing;
 }
 

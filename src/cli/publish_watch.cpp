@@ -84,21 +84,25 @@ int runPublishWatch(StationPublishSettings settings, WatchTiming timing, Output&
     const std::filesystem::path adifFile = pathFromUtf8(settings.adifPath);
     const auto client = makeFtpClient();
     StationPublisher publisher(*client, std::move(settings));
+    publisher.setKeepConnection(true);
     FileWatch watch(adifFile);
 
     LivePublishing live(
-        timing, {
-                    .publish = [&] { return publisher.publish(); },
-                    .unfinishedRecord = [&] { return fileEndsInUnfinishedRecord(adifFile); },
-                    .reported =
-                        [&](const PublishReport& report, std::optional<Clock::time_point> retryAt) {
-                            if (report.outcome == PublishReport::Outcome::Published) {
-                                output.out << publishedLine(report) << std::endl;
-                            } else if (retryAt) {
-                                output.out << failureLine(report, *retryAt) << std::endl;
-                            }
-                        },
-                });
+        timing,
+        {
+            .publish = [&] { return publisher.publish(); },
+            .unfinishedRecord = [&] { return fileEndsInUnfinishedRecord(adifFile); },
+            .reported =
+                [&](const PublishReport& report, std::optional<Clock::time_point> retryAt) {
+                    if (report.outcome == PublishReport::Outcome::Published) {
+                        output.out << publishedLine(report) << std::endl;
+                    } else if (retryAt) {
+                        output.out << failureLine(report, *retryAt) << std::endl;
+                    }
+                },
+            .keepAlive =
+                [&](std::chrono::milliseconds replyTimeout) { publisher.keepAlive(replyTimeout); },
+        });
     StopSignals signals([&] {
         publisher.stop();
         watch.interrupt();

@@ -51,6 +51,7 @@ void PublishWorker::start(StationPublishSettings settings, bool automatic, Watch
     }
     run->client = makeFtpClient();
     run->publisher = std::make_unique<StationPublisher>(*run->client, std::move(settings));
+    run->publisher->setKeepConnection(automatic);
     // Everything the thread tells goes to this object's thread as a queued call; a call still
     // queued when this object is gone, or once the run was stopped, is dropped.
     const std::uint64_t generation = ++generation_;
@@ -92,6 +93,10 @@ void PublishWorker::start(StationPublishSettings settings, bool automatic, Watch
                         post([this, report, at = retryAt ? wallTime(*retryAt) : QDateTime()] {
                             emit reported(report, at);
                         });
+                    },
+                .keepAlive =
+                    [&](std::chrono::milliseconds replyTimeout) {
+                        run->publisher->keepAlive(replyTimeout);
                     },
             });
         runLivePublishing(live, *run->watch, [] { return Clock::now(); });

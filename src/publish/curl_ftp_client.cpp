@@ -8,6 +8,11 @@
 // the address. The identity is settled before the login; one that no trust covers ends the
 // connection and may be asked about (SecureEvents::askTrust); trusted, it is remembered and the
 // connection made anew.
+//
+// A connection kept open between uploads (setKeepConnection) to an SFTP server is one SSH
+// session of its own (sftp_connection.h), whose requests go without waiting where they may:
+// libcurl's SFTP waits for every reply and cannot replace a file in one rename. Its host key is
+// judged as SshIdentity judges it for libcurl.
 
 #include <sys/stat.h>
 
@@ -30,6 +35,8 @@
 #include "publish/remote_paths.h"
 #include "publish/server_address.h"
 #include "publish/server_identity.h"
+#include "publish/sftp_connection.h"
+#include "publish/user_files.h"
 
 namespace tarnwick {
 
@@ -37,6 +44,27 @@ namespace {
 
 constexpr long kTransferStallSeconds = 60;    // a data connection that moves no byte
 constexpr long kAcceptTimeoutMs = 60 * 1000;  // the server connecting back in active mode
+constexpr std::chrono::seconds kConnectTimeout{30};
+constexpr std::chrono::seconds kReplyTimeout{60};
+// How long libcurl may keep a connection idle between requests when it is kept for a watch
+// (libcurl's own limit is two minutes; the keep-alive keeps the server's side open).
+constexpr long kKeptConnectionAgeSeconds = 24 * 60 * 60;
+
+// Whether libcurl's failure is the connection's rather than a reply's.
+bool isConnectionFailure(CURLcode code) {
+    switch (code) {
+        case CURLE_COULDNT_CONNECT:
+        case CURLE_SEND_ERROR:
+        case CURLE_RECV_ERROR:
+        case CURLE_GOT_NOTHING:
+        case CURLE_OPERATION_TIMEDOUT:
+        case CURLE_SSL_CONNECT_ERROR:
+        case CURLE_PARTIAL_FILE:
+            return true;
+        default:
+            return false;
+    }
+}
 
 class CurlFtpClient final : public FtpClient {
   public:
@@ -55,12 +83,16 @@ class CurlFtpClient final : public FtpClient {
     void setSecureEvents(SecureEvents events) override { secureEvents_ = std::move(events); }
 
     void connect() override;
-    bool connected() const override { return connected_; }
+    bool connected() const override { return connected_ && (!sftp_ || sftp_->isOpen()); }
     void changeDir(const std::string& dir) override;
     void put(const std::string& localPath, const std::string& remoteName) override;
+    void putReplacing(const std::string& localPath, const std::string& tempName,
+                      const std::string& name) override;
     void rename(const std::string& from, const std::string& to) override;
     void remove(const std::string& name) override;
     void disconnect() override;
+    void setKeepConnection(bool keep) override { keep_ = keep; }
+    bool keepAlive(std::chrono::milliseconds replyTimeout) override;
 
     // The server's fingerprint, from a connection that ends before the login.
     std::string probeIdentity();
@@ -74,6 +106,16 @@ class CurlFtpClient final : public FtpClient {
     std::string trustedFingerprint() const;
     std::optional<TrustQuestion> judgeIdentity(const std::string& seen,
                                                const std::string& failure) const;
+
+    // connectOnce over a kept SFTP connection.
+    std::optional<TrustQuestion> connectSftpOnce();
+    // A file of the remote directory, or the directory itself, as a path of the SFTP server.
+    std::string sftpPath(const std::string& dir, const std::string& name = "") const;
+    // Stores a local file under `remoteName`, renamed to `renameTo` after when one is given.
+    void store(const std::string& localPath, const std::string& remoteName,
+               const std::string& renameTo);
+    // Throws the failure of libcurl's `code`: ServerDiskFull, ConnectionLost or the reply's.
+    [[noreturn]] void fail(CURLcode code) const;
 
     // A new session with the options of the login and the transfers.
     void openSession();
@@ -101,6 +143,8 @@ class CurlFtpClient final : public FtpClient {
     std::unique_ptr<RemotePaths> paths_;
     std::unique_ptr<ServerIdentity> identity_;
     std::unique_ptr<CurlSession> session_;  // after identity_: may call it until it ends
+    std::unique_ptr<SftpConnection> sftp_;  // the kept SFTP connection, in the place of session_
+    bool keep_ = false;
     bool connected_ = false;
     std::string dir_;       // the remote directory, once changed to
     std::string dirInUrl_;  // and its path in a URL
@@ -132,10 +176,14 @@ void CurlFtpClient::openSession() {
     s.set(CURLOPT_READDATA, this);
     // The only body that comes is the listing of a directory that a request looks at.
     s.set(CURLOPT_WRITEFUNCTION, &CurlFtpClient::onBody);
+    if (keep_) {
+        s.set(CURLOPT_MAXAGE_CONN, kKeptConnectionAgeSeconds);
+    }
 }
 
 void CurlFtpClient::release() {
     session_.reset();
+    sftp_.reset();
     connected_ = false;
     dir_.clear();
     dirInUrl_.clear();
@@ -212,6 +260,9 @@ std::string CurlFtpClient::probeIdentity() {
 }
 
 std::optional<TrustQuestion> CurlFtpClient::connectOnce() {
+    if (keep_ && address_.transport == Transport::Sftp) {
+        return connectSftpOnce();
+    }
     openSession();
     identity_->prepare(*session_, trustedFingerprint());
     session_->set(CURLOPT_NOBODY, 1L);
@@ -244,6 +295,92 @@ std::optional<TrustQuestion> CurlFtpClient::connectOnce() {
     throw std::runtime_error(text);
 }
 
+std::optional<TrustQuestion> CurlFtpClient::connectSftpOnce() {
+    release();
+    curlLibrary();  // libcurl's start-up readies the system's sockets
+    sftp_ = std::make_unique<SftpConnection>(kConnectTimeout, kReplyTimeout);
+    const std::filesystem::path knownHosts =
+        security_.knownHostsFile.empty() ? userSshDir() / "known_hosts" : security_.knownHostsFile;
+    const SftpConnection::HostKey key = sftp_->open(address_.host, address_.port, knownHosts);
+    const auto refuse = [&] {
+        release();
+        raise(events_.disconnected);
+    };
+    if (key.known == SftpConnection::Known::Mismatch) {
+        refuse();
+        throw ConnectionRefused(
+            {RefusalReason::KnownHostsMismatch, address_.name(), key.fingerprint, ""});
+    }
+    if (key.known != SftpConnection::Known::Match && key.fingerprint != trustedFingerprint()) {
+        refuse();
+        return judgeIdentity(key.fingerprint, "SSH host key not trusted");
+    }
+    try {
+        sftp_->login(user_, password_, security_.keyFile, security_.keyPassphrase);
+    } catch (...) {
+        refuse();
+        throw;
+    }
+    connected_ = true;
+    raise([&] {
+        if (secureEvents_.encrypted) {
+            secureEvents_.encrypted("SSH");
+        }
+    });
+    return std::nullopt;
+}
+
+std::string CurlFtpClient::sftpPath(const std::string& dir, const std::string& name) const {
+    std::string path = dir;
+    while (path.size() > 1 && path.back() == '/') {
+        path.pop_back();
+    }
+    if (name.empty()) {
+        return path;
+    }
+    return path.empty() || path.back() == '/' ? path + name : path + "/" + name;
+}
+
+void CurlFtpClient::fail(CURLcode code) const {
+    const std::string text = session_->failureText(code);
+    const FtpReply* refusal = session_->replies().refusal();
+    if (code == CURLE_REMOTE_DISK_FULL ||
+        (refusal != nullptr && (refusal->code == 452 || refusal->code == 552))) {
+        throw ServerDiskFull(text);
+    }
+    if (refusal == nullptr && isConnectionFailure(code)) {
+        throw ConnectionLost(text);
+    }
+    throw std::runtime_error(text);
+}
+
+bool CurlFtpClient::keepAlive(std::chrono::milliseconds replyTimeout) {
+    if (!connected()) {
+        return false;
+    }
+    if (sftp_) {
+        if (!sftp_->ping(replyTimeout)) {
+            release();
+        }
+        return connected();
+    }
+    if (address_.transport == Transport::Sftp) {
+        return true;  // libcurl's SFTP has no request that asks the server nothing
+    }
+    session_->set(CURLOPT_TIMEOUT_MS, static_cast<long>(replyTimeout.count()));
+    CURLcode code = CURLE_OK;
+    try {
+        code = session_->performCommands(dirInUrl_, {"NOOP"});
+    } catch (const std::exception&) {
+        code = CURLE_OUT_OF_MEMORY;
+    }
+    session_->set(CURLOPT_TIMEOUT_MS, 0L);
+    if (code != CURLE_OK) {
+        release();
+    }
+    return connected();
+}
+
 // A server's identity that the system's trust did not cover and no trusted fingerprint matched.
 std::optional<TrustQuestion> CurlFtpClient::judgeIdentity(const std::string& seen,
                                                           const std::string& failure) const {
@@ -263,8 +400,13 @@ std::optional<TrustQuestion> CurlFtpClient::judgeIdentity(const std::string& see
 }
 
 void CurlFtpClient::changeDir(const std::string& dir) {
-    if (!connected_) {
+    if (!connected()) {
         throw std::runtime_error("Not connected");
+    }
+    if (sftp_) {
+        sftp_->checkDirectory(sftpPath(dir));
+        dir_ = dir;
+        return;
     }
     const std::string dirInUrl = paths_->directory(dir);
     session_->set(CURLOPT_NOBODY, paths_->directoryListed() ? 0L : 1L);
@@ -276,14 +418,28 @@ void CurlFtpClient::changeDir(const std::string& dir) {
         throw std::runtime_error(reply->text);
     }
     if (code != CURLE_OK) {
-        throw std::runtime_error(session_->failureText(code));
+        fail(code);
     }
     dir_ = dir;
     dirInUrl_ = dirInUrl;
 }
 
 void CurlFtpClient::put(const std::string& localPath, const std::string& remoteName) {
-    if (!connected_) {
+    store(localPath, remoteName, "");
+}
+
+void CurlFtpClient::putReplacing(const std::string& localPath, const std::string& tempName,
+                                 const std::string& name) {
+    if (sftp_) {
+        store(localPath, tempName, name);
+    } else {
+        FtpClient::putReplacing(localPath, tempName, name);
+    }
+}
+
+void CurlFtpClient::store(const std::string& localPath, const std::string& remoteName,
+                          const std::string& renameTo) {
+    if (!connected()) {
         throw std::runtime_error("Not connected");
     }
     std::error_code ignored;
@@ -299,6 +455,28 @@ void CurlFtpClient::put(const std::string& localPath, const std::string& remoteN
     }
     if (S_ISDIR(info.st_mode)) {
         throwFileError(fullPath, EISDIR);
+    }
+    if (sftp_) {
+        bool started = false;
+        try {
+            sftp_->store(
+                file.get(), static_cast<std::uint64_t>(info.st_size), sftpPath(dir_, remoteName),
+                [&] {
+                    started = true;
+                    raise(events_.workBegin);
+                },
+                renameTo.empty() ? "" : sftpPath(dir_, renameTo));
+        } catch (const LocalReadFailed& e) {
+            raise(events_.workEnd);
+            throwFileError(fullPath, e.errnum());
+        } catch (...) {
+            if (started) {
+                raise(events_.workEnd);
+            }
+            throw;
+        }
+        raise(events_.workEnd);
+        return;
     }
 
     file_ = file.get();
@@ -316,12 +494,12 @@ void CurlFtpClient::put(const std::string& localPath, const std::string& remoteN
         throwFileError(fullPath, readErrno_);
     }
     if (code != CURLE_OK) {
-        throw std::runtime_error(session_->failureText(code));
+        fail(code);
     }
 }
 
 bool CurlFtpClient::runCommands(const std::vector<std::string>& commands) {
-    if (!connected_) {
+    if (!connected()) {
         throw std::runtime_error("Not connected");
     }
     for (const std::string& command : commands) {
@@ -334,7 +512,7 @@ bool CurlFtpClient::runCommands(const std::vector<std::string>& commands) {
         return false;
     }
     if (code != CURLE_OK) {
-        throw std::runtime_error(session_->failureText(code));
+        fail(code);
     }
     return true;
 }
@@ -342,6 +520,10 @@ bool CurlFtpClient::runCommands(const std::vector<std::string>& commands) {
 // A server whose rename cannot replace a file (SFTP's own rename, and some FTP servers) gets the
 // old file removed first; one that cannot rename at all keeps it.
 void CurlFtpClient::rename(const std::string& from, const std::string& to) {
+    if (sftp_) {
+        sftp_->rename(sftpPath(dir_, from), sftpPath(dir_, to));
+        return;
+    }
     const std::vector<std::string> commands = paths_->renameCommands(dir_, from, to);
     if (runCommands(commands)) {
         return;
@@ -358,13 +540,17 @@ void CurlFtpClient::rename(const std::string& from, const std::string& to) {
 }
 
 void CurlFtpClient::remove(const std::string& name) {
+    if (sftp_) {
+        sftp_->remove(sftpPath(dir_, name));
+        return;
+    }
     if (!runCommands({paths_->removeCommand(dir_, name)})) {
         throw RenameRefused(session_->failureText(CURLE_QUOTE_ERROR));
     }
 }
 
 void CurlFtpClient::disconnect() {
-    const bool wasConnected = connected_;
+    const bool wasConnected = connected();
     release();
     if (wasConnected) {
         raise(events_.disconnected);

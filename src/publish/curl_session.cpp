@@ -62,8 +62,7 @@ CURLcode CurlSession::perform(const std::string& path) {
 
 CURLcode CurlSession::performCommands(const std::string& path,
                                       const std::vector<std::string>& commands) {
-    std::unique_ptr<curl_slist, decltype(api_->slist_free_all)> list(nullptr,
-                                                                     api_->slist_free_all);
+    std::unique_ptr<curl_slist, decltype(api_->slist_free_all)> list(nullptr, api_->slist_free_all);
     for (const std::string& command : commands) {
         curl_slist* longer = api_->slist_append(list.get(), command.c_str());
         if (longer == nullptr) {

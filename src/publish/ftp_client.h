@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -75,6 +76,20 @@ class RenameRefused : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// The server refused a store for want of space on its disk (FTP's 452 or 552, SFTP's no-space
+// status); the connection is still open.
+class ServerDiskFull : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+// The connection broke under a request (closed or reset by the server, or no reply in time),
+// rather than a reply refusing it.
+class ConnectionLost : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
 // The FTP client that the upload drives: synchronous, one control connection, notifications
 // raised on the calling thread inside the operation that causes them. Failures are thrown as
 // std::runtime_error whose text is the server's reply text, or names the local file with its
@@ -123,8 +138,22 @@ class FtpClient {
     virtual void rename(const std::string& from, const std::string& to) = 0;
     // Removes a file of the directory changed to; failures as rename's.
     virtual void remove(const std::string& name) = 0;
+    // put(localPath, tempName), then rename(tempName, name); a client may overlap the two.
+    virtual void putReplacing(const std::string& localPath, const std::string& tempName,
+                              const std::string& name) {
+        put(localPath, tempName);
+        rename(tempName, name);
+    }
     // QUIT and close when connected (raising `disconnected`); nothing when never connected.
     virtual void disconnect() = 0;
+
+    // A connection that is to stay open between uploads for a long time (a watch): the client
+    // may open it in a way that costs less on every later request.
+    virtual void setKeepConnection(bool) {}
+    // Asks the server something cheap on the open connection, so that it does not close it as
+    // idle; a reply that does not come within `replyTimeout`, or a connection found broken,
+    // closes it without raising `disconnected`. Returns whether it is still open.
+    virtual bool keepAlive(std::chrono::milliseconds replyTimeout) = 0;
 };
 
 // The libcurl client. Connects within 30 s; every reply and every data transfer step is

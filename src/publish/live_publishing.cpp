@@ -1,24 +1,48 @@
 #include "publish/live_publishing.h"
 
+#include <algorithm>
+
 #include "base/file_watch.h"
 
 namespace tarnwick {
 
+namespace {
+// The longest wait for the reply to a keep-alive.
+constexpr std::chrono::milliseconds kKeepAliveReply = std::chrono::seconds(10);
+}  // namespace
+
 LivePublishing::LivePublishing(WatchTiming timing, Hooks hooks)
-    : schedule_(timing), hooks_(std::move(hooks)) {}
+    : timing_(timing), schedule_(timing), hooks_(std::move(hooks)) {}
 
 std::optional<LivePublishing::TimePoint> LivePublishing::step(TimePoint now) {
-    using Outcome = PublishReport::Outcome;
     if (ended_) {
         return std::nullopt;
     }
-    if (!schedule_.pending() || now < *schedule_.due()) {
-        return schedule_.due();
+    if (schedule_.pending() && now >= *schedule_.due()) {
+        publishNow(now);
+        if (ended_) {
+            return std::nullopt;
+        }
+    } else if (keepAliveAt_ && now >= *keepAliveAt_) {
+        hooks_.keepAlive(std::min(timing_.keepAlive, kKeepAliveReply));
+        keepAliveAt_ = now + timing_.keepAlive;
     }
+    const std::optional<TimePoint> due = schedule_.due();
+    if (!keepAliveAt_ || (due && *due < *keepAliveAt_)) {
+        return due;
+    }
+    return keepAliveAt_;
+}
+
+void LivePublishing::publishNow(TimePoint now) {
+    using Outcome = PublishReport::Outcome;
     if (hooks_.unfinishedRecord && hooks_.unfinishedRecord() && schedule_.deferUnfinished(now)) {
-        return schedule_.due();
+        return;
     }
     last_ = hooks_.publish();
+    if (hooks_.keepAlive) {
+        keepAliveAt_ = now + timing_.keepAlive;
+    }
     std::optional<TimePoint> retryAt;
     switch (last_.outcome) {
         case Outcome::Published:
@@ -43,7 +67,6 @@ std::optional<LivePublishing::TimePoint> LivePublishing::step(TimePoint now) {
     if (hooks_.reported) {
         hooks_.reported(last_, retryAt);
     }
-    return ended_ ? std::nullopt : schedule_.due();
 }
 
 void runLivePublishing(LivePublishing& live, FileWatch& watch,

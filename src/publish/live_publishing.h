@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <optional>
 
@@ -14,8 +15,9 @@ class FileWatch;
 // has changed and stayed unchanged for the settle time; a record still being written at the end
 // of the file waits one settle time more; a missing file and a failed upload are tried again
 // after a growing pause, the wanted publish never dropped; a refused login or server identity
-// ends it. It has no clock or thread of its own: a loop (runLivePublishing) or a timer tells it
-// the changes and calls step() when it is due.
+// ends it. Between publishes it keeps the connection alive, every WatchTiming::keepAlive after
+// the last publish or keep-alive. It has no clock or thread of its own: a loop
+// (runLivePublishing) or a timer tells it the changes and calls step() when it is due.
 class LivePublishing {
   public:
     using TimePoint = PublishSchedule::TimePoint;
@@ -25,6 +27,9 @@ class LivePublishing {
         std::function<bool()> unfinishedRecord;  // the file ends in a record being written
         // After each publish that ran: its report and, when it failed, when it is tried again.
         std::function<void(const PublishReport&, std::optional<TimePoint> retryAt)> reported;
+        // Asks the server something cheap on a connection kept open, so that it is not closed
+        // as idle; a reply that takes longer than `replyTimeout` closes it. None: no keep-alive.
+        std::function<void(std::chrono::milliseconds replyTimeout)> keepAlive;
     };
 
     LivePublishing(WatchTiming timing, Hooks hooks);
@@ -32,8 +37,9 @@ class LivePublishing {
     void start(TimePoint now) { schedule_.request(now); }
     void changed(TimePoint now) { schedule_.changed(now); }
 
-    // Publishes when a publish is due at `now`. Returns when it is to be called next; nullopt
-    // when only a change brings the next publish, or when the watch has ended (ended()).
+    // Publishes when a publish is due at `now`, else keeps the connection alive when that is
+    // due. Returns when it is to be called next; nullopt when only a change brings the next
+    // publish and no keep-alive is due, or when the watch has ended (ended()).
     std::optional<TimePoint> step(TimePoint now);
 
     // A refused login or server identity ended the watch; its report.
@@ -41,7 +47,11 @@ class LivePublishing {
     const PublishReport& lastReport() const { return last_; }
 
   private:
+    void publishNow(TimePoint now);
+
+    WatchTiming timing_;
     PublishSchedule schedule_;
+    std::optional<TimePoint> keepAliveAt_;
     Hooks hooks_;
     bool ended_ = false;
     PublishReport last_;

@@ -67,4 +67,7 @@ inline constexpr const char* kRenameRefusedEvent =
 // An upload stopped on request before its next file.
 inline constexpr const char* kUploadStoppedText = "Wysyłka przerwana";
 
+// A store that the server refused for want of space: kDiskFull file ": " the server's reply.
+inline constexpr const char* kDiskFull = "Brak miejsca na dysku serwera przy wysyłaniu ";
+
 }  // namespace tarnwick

@@ -6,12 +6,14 @@
 namespace tarnwick {
 
 // The times of a watch: how long a changed file must stay unchanged before it is published,
-// and the pauses before a failed publish is tried again (the first, doubled after each further
-// failure up to the longest).
+// the pauses before a failed publish is tried again (the first, doubled after each further
+// failure up to the longest), and how long the connection kept open between publishes may stay
+// silent: well below the idle time-out of FTP servers (commonly 60 s to 15 min).
 struct WatchTiming {
     std::chrono::milliseconds settle = std::chrono::seconds(2);
     std::chrono::milliseconds firstRetry = std::chrono::seconds(5);
     std::chrono::milliseconds longestRetry = std::chrono::minutes(5);
+    std::chrono::milliseconds keepAlive = std::chrono::seconds(30);
 };
 
 // When the watched file is to be published, from what happened and when: the caller tells it

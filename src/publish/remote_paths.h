@@ -32,8 +32,7 @@ class RemotePaths {
 
     // The commands that rename `from` to `to` in the directory `dir` (as the user gives it),
     // sent after a request for directory(dir); and the one that removes `name` there.
-    virtual std::vector<std::string> renameCommands(const std::string& dir,
-                                                    const std::string& from,
+    virtual std::vector<std::string> renameCommands(const std::string& dir, const std::string& from,
                                                     const std::string& to) const = 0;
     virtual std::string removeCommand(const std::string& dir, const std::string& name) const = 0;
 

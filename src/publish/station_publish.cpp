@@ -3,6 +3,7 @@
 #include "base/file_io.h"
 #include "conversion/log_formats.h"
 #include "publish/live_conversion.h"
+#include "publish/messages.h"
 #include "web/published_files.h"
 
 namespace tarnwick {
@@ -42,6 +43,16 @@ StationPublisher::StationPublisher(FtpClient& client, StationPublishSettings set
 
 StationPublisher::~StationPublisher() = default;
 
+void StationPublisher::setKeepConnection(bool keep) {
+    upload_->setKeepConnection(keep);
+}
+
+void StationPublisher::keepAlive(std::chrono::milliseconds replyTimeout) {
+    if (client_.connected()) {
+        client_.keepAlive(replyTimeout);
+    }
+}
+
 void StationPublisher::setLogLineHook(std::function<void(const std::string&)> hook) {
     log_->hook = std::move(hook);
 }
@@ -71,7 +82,7 @@ PublishReport StationPublisher::publish() {
     } catch (const std::exception& e) {
         // The ADIF file went during a save, or a file could not be written.
         return finish(isExistingFile(pathFromUtf8(settings_.adifPath)) ? Outcome::LocalFailure
-                                                                            : Outcome::AdifMissing,
+                                                                       : Outcome::AdifMissing,
                       e.what());
     }
 
@@ -92,6 +103,11 @@ PublishReport StationPublisher::publish() {
     renameRefusedBefore_ = renameRefusedBefore_ || done.renameRefused;
     if (stopped) {
         return finish(Outcome::Stopped);
+    }
+    if (!done.diskFullFile.empty()) {
+        report.failure = PublishReport::Failure::DiskFull;
+        report.failedFile = done.diskFullFile;
+        return finish(Outcome::UploadFailed, kDiskFull + done.diskFullFile + ": " + error);
     }
     if (!error.empty()) {
         return finish(Outcome::UploadFailed, error);

@@ -68,6 +68,14 @@ class StationPublisher {
 
     PublishReport publish();
 
+    // Keeps the connection open from one publish to the next (a watch): each later publish
+    // stores at once, without a new login. Every publish opens and closes its own otherwise.
+    void setKeepConnection(bool keep);
+    // Keeps a connection held open between publishes from being closed as idle by the server;
+    // one that does not answer within `replyTimeout` is closed, to be opened anew by the next
+    // publish.
+    void keepAlive(std::chrono::milliseconds replyTimeout);
+
     // Stops a publish before its next file; safe from a signal handler or another thread.
     void stop() { stopped_ = true; }
 

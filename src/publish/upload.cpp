@@ -278,10 +278,17 @@ void Upload::storeWhole(const std::string& localPath, const std::string& name,
                         StoredFilesRecord& record) {
     currentFile_ = name;
     if (renameWorks_) {
-        client_.put(localPath, kUploadTempName);
         try {
-            client_.rename(kUploadTempName, name);
+            client_.putReplacing(localPath, kUploadTempName, name);
             return;
+        } catch (const ServerDiskFull&) {
+            // The old file stays whole under its name; what came of the new one goes where
+            // the server lets it.
+            try {
+                client_.remove(kUploadTempName);
+            } catch (const std::exception&) {
+            }
+            throw;
         } catch (const RenameRefused&) {
             renameWorks_ = false;
             report_.renameRefused = true;
@@ -336,6 +343,48 @@ bool isKeyLogin(const UploadRequest& request, const ClientSecurity& security) {
     }
 }
 
+namespace {
+// What a kept connection is good for: the same server, login and remote directory.
+std::string placeOf(const UploadRequest& request) {
+    return request.host + '\n' + std::to_string(request.port) + '\n' + request.user + '\n' +
+           request.password + '\n' + request.mode + '\n' + request.remoteDir;
+}
+}  // namespace
+
+bool Upload::connectAndChangeDir(const UploadRequest& request) {
+    connectionError_.clear();
+    try {
+        client_.connect();
+    } catch (const ConnectionRefused& e) {
+        connectionError_ = refusalText(e.refusal());
+        report_.connectionRefused = true;
+        log(" " + connectionError_);
+        log(kLogNoConnection);
+    } catch (const LoginRefused& e) {
+        connectionError_ = e.what();
+        report_.loginRefused = true;
+        log(kLogNoConnection);
+    } catch (const std::exception& e) {
+        connectionError_ = e.what();
+        log(kLogNoConnection);
+    }
+    if (!client_.connected()) {
+        return false;
+    }
+    client_.changeDir(request.remoteDir);
+    log(kLogChangeDir + settingShown(request.remoteDir));
+    return true;
+}
+
+void Upload::storeFiles(const UploadRequest& request) {
+    const std::unique_ptr<StoredFilesRecord> record = openRecord(request);
+    if (request.changedOnly) {
+        storeChanged(request, *record);
+    } else {
+        storeAll(request, *record);
+    }
+}
+
 UploadOutcome Upload::run(const UploadRequest& request) {
     report_ = UploadReport{};
     report_.files = static_cast<int>(kInitials.size() + request.extraFiles.size());
@@ -356,50 +405,56 @@ UploadOutcome Upload::run(const UploadRequest& request) {
         }
     }
     client_.setPassive(request.mode == "1");
+    client_.setKeepConnection(keepConnection_);
 
-    connectionError_.clear();
-    try {
-        client_.connect();
-    } catch (const ConnectionRefused& e) {
-        connectionError_ = refusalText(e.refusal());
-        report_.connectionRefused = true;
-        log(" " + connectionError_);
-        log(kLogNoConnection);
-    } catch (const LoginRefused& e) {
-        connectionError_ = e.what();
-        report_.loginRefused = true;
-        log(kLogNoConnection);
-    } catch (const std::exception& e) {
-        connectionError_ = e.what();
-        log(kLogNoConnection);
+    const bool reused = keepConnection_ && client_.connected() && keptPlace_ == placeOf(request);
+    if (!reused && client_.connected()) {
+        client_.disconnect();  // kept for another place
     }
+    keptPlace_.clear();
 
     UploadOutcome outcome = UploadOutcome::NoConnection;
     std::exception_ptr error;
-    if (client_.connected()) {
-        try {
-            client_.changeDir(request.remoteDir);
-            log(kLogChangeDir + settingShown(request.remoteDir));
+    try {
+        if (reused || connectAndChangeDir(request)) {
+            keptPlace_ = placeOf(request);
             if (!isExistingFile(pathFromLocal8Bit(request.localDir + txtFileName(kInitials[0])))) {
                 view_.showNotice(kNoTxtFilesToUpload);
                 outcome = UploadOutcome::NoTxtFiles;
             } else {
-                const std::unique_ptr<StoredFilesRecord> record = openRecord(request);
-                if (request.changedOnly) {
-                    storeChanged(request, *record);
-                } else {
-                    storeAll(request, *record);
+                bool stored = false;
+                try {
+                    storeFiles(request);
+                    stored = true;
+                } catch (const ConnectionLost&) {
+                    // A kept connection that the server closed between two requests (idle, or
+                    // restarted): opened anew, once; the files stored already are not again.
+                    if (!keepConnection_) {
+                        throw;
+                    }
+                    keptPlace_.clear();
+                    client_.disconnect();
+                    if (connectAndChangeDir(request)) {
+                        keptPlace_ = placeOf(request);
+                        storeFiles(request);
+                        stored = true;
+                    }
                 }
-                outcome = UploadOutcome::Completed;
+                outcome = stored ? UploadOutcome::Completed : UploadOutcome::NoConnection;
             }
-        } catch (...) {
-            error = std::current_exception();
         }
+    } catch (const ServerDiskFull&) {
+        report_.diskFullFile = currentFile_;
+        error = std::current_exception();
+    } catch (...) {
+        error = std::current_exception();
     }
 
     // Closing: an error of the disconnect itself takes the place of any earlier one, and the
-    // view does not hear that the upload finished.
-    if (client_.connected()) {
+    // view does not hear that the upload finished. A kept connection stays open once it is in
+    // the remote directory.
+    if (client_.connected() && (!keepConnection_ || keptPlace_.empty())) {
+        keptPlace_.clear();
         client_.disconnect();
     }
     view_.uploadFinished();

@@ -47,6 +47,7 @@ struct UploadReport {
     bool renameRefused = false;            // the server refused a rename during this upload
     bool loginRefused = false;             // the server answered but refused the login
     bool connectionRefused = false;        // the server's identity or lack of encryption
+    std::string diskFullFile;  // the file whose store the server refused for want of space
 };
 
 // What the upload needs from the window (or from tarnwick-cli) that runs it.
@@ -108,6 +109,11 @@ class Upload {
     // Asked before each file is stored: true stops the upload there (UploadStopped, after the
     // closing step), so that the file in flight is finished and no other begun.
     void setStopCheck(std::function<bool()> stop) { stop_ = std::move(stop); }
+    // Keeps the connection open after an upload, for the next one to the same place, which then
+    // neither logs in nor changes the directory again; a connection found broken under a
+    // request is opened anew once, as a first upload opens it, and the upload goes on. Every
+    // upload ends with the connection closed otherwise.
+    void setKeepConnection(bool keep) { keepConnection_ = keep; }
 
     void ftpWorkBegin();
     void ftpWorkEnd();
@@ -120,6 +126,10 @@ class Upload {
 
   private:
     void log(const std::string& eventText);
+    // Connects and changes to the remote directory, logging both as every upload does; false
+    // when no connection could be made (the reason logged and kept in connectionError_).
+    bool connectAndChangeDir(const UploadRequest& request);
+    void storeFiles(const UploadRequest& request);
     void checkStop() const;
     void putExtraFile(const UploadRequest& request, const std::string& name);
     std::unique_ptr<StoredFilesRecord> openRecord(const UploadRequest& request) const;
@@ -136,7 +146,9 @@ class Upload {
     std::filesystem::path recordFile_;
     UploadReport report_;
     std::function<bool()> stop_;
-    bool renameWorks_ = true;      // until the server refuses a rename
+    bool renameWorks_ = true;  // until the server refuses a rename
+    bool keepConnection_ = false;
+    std::string keptPlace_;  // the place of the connection kept open in the remote directory
 };
 
 }  // namespace tarnwick

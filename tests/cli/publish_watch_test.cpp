@@ -39,6 +39,10 @@ class SharedText : public std::streambuf {
         std::lock_guard<std::mutex> lock(mutex_);
         return text_;
     }
+    void clear() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        text_.clear();
+    }
 
   protected:
     int overflow(int c) override {
@@ -94,6 +98,7 @@ class PublishWatch : public testing::Test {
         }
         test::unsetEnvironmentVariable("TARNWICK_FTP_PASSWORD");
         test::unsetEnvironmentVariable("TARNWICK_RETRY_SECONDS");
+        test::unsetEnvironmentVariable("TARNWICK_KEEPALIVE_SECONDS");
     }
 
     fs::path root() const { return dir_ / "root"; }
@@ -163,12 +168,22 @@ class PublishWatch : public testing::Test {
         }
         EXPECT_EQ(readBytes(root() / "logs" / "stan.json"), readBytes(local() / "stan.json"));
     }
-    std::size_t stores() const {
+    // The commands the server took so far that begin with `start`.
+    std::size_t commandsLike(const std::string& start) const {
         std::size_t count = 0;
         for (const std::string& command : server_->commands()) {
-            count += command.rfind("STOR ", 0) == 0 ? 1 : 0;
+            count += command.rfind(start, 0) == 0 ? 1 : 0;
         }
         return count;
+    }
+    std::size_t stores() const {
+        return commandsLike("STOR ");
+    }
+    // Appends a QSO and waits for the watch's next line, which is returned.
+    std::string appendAndWait(const std::string& call) {
+        const std::size_t next = lines().size() + 1;
+        writeBytes(adif(), readBytes(adif()) + qso(call));
+        return lineNumber(next);
     }
 
     test::ConfigFolder config_;
@@ -268,6 +283,98 @@ TEST_F(PublishWatch, ServerStoppedDuringAStore) {
     }
     expectPublished(line, 3, 1);
     expectServerHoldsLocal();
+    EXPECT_EQ(stopWatch().first, 0);
+}
+
+// One login for the whole watch: each publish after the first stores at once, on the connection
+// the first one opened.
+TEST_F(PublishWatch, OneLoginForAllPublishes) {
+    startServer();
+    startWatch();
+    expectPublished(lineNumber(1), 2, 36);
+    expectPublished(appendAndWait("SP2BB"), 3, 1);
+    expectPublished(appendAndWait("SP3CC"), 4, 1);
+    expectServerHoldsLocal();
+    EXPECT_EQ(commandsLike("USER "), 1u);
+    EXPECT_EQ(commandsLike("CWD "), 1u);
+    EXPECT_EQ(commandsLike("QUIT"), 0u);
+    EXPECT_EQ(stopWatch().first, 0);
+    EXPECT_EQ(commandsLike("QUIT"), 1u);
+}
+
+// The kept connection is gone by the next publish: closed by the server as idle, the server
+// restarted, a keep-alive left unanswered. The publish opens it anew and succeeds, with no
+// failure line.
+TEST_F(PublishWatch, ConnectionGoneBetweenPublishesIsOpenedAnew) {
+    struct Case {
+        std::string name;
+        std::vector<std::string> faults;
+        std::function<void()> between;
+    };
+    const std::vector<Case> cases = {
+        {"closed as idle", {"idle-timeout:0.5"}, [] { std::this_thread::sleep_for(1s); }},
+        {"server restarted",
+         {},
+         [this] {
+             stopServer();
+             startServer();
+         }},
+        {"keep-alive unanswered",
+         {"ignore-noop"},
+         [this] {
+             for (auto end = std::chrono::steady_clock::now() + 5s;
+                  commandsLike("NOOP") == 0 && std::chrono::steady_clock::now() < end;
+                  std::this_thread::sleep_for(20ms)) {
+             }
+             std::this_thread::sleep_for(500ms);  // the reply waited for in vain
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        out_.clear();
+        if (c.faults == std::vector<std::string>{"ignore-noop"}) {
+            test::setEnvironmentVariable("TARNWICK_KEEPALIVE_SECONDS", "0.3");
+        }
+        startServer(c.faults);
+        startWatch();
+        EXPECT_NE(lineNumber(1).find(" Opublikowano: "), std::string::npos);
+        c.between();
+        const std::string line = appendAndWait("SP" + std::to_string(lines().size()) + "ZZ");
+        EXPECT_NE(line.find(" Opublikowano: "), std::string::npos) << line;
+        expectServerHoldsLocal();
+        EXPECT_EQ(stopWatch().first, 0);
+        test::unsetEnvironmentVariable("TARNWICK_KEEPALIVE_SECONDS");
+    }
+}
+
+// A store refused for want of space: the old file stays whole, the temporary one is removed,
+// the failure line says the server's disk is full, and the watch retries on the same
+// connection until the server has room again.
+TEST_F(PublishWatch, ServerDiskFullKeepsTheOldFileAndRetries) {
+    const fs::path full = dir_ / "disk-full";
+    startServer({"disk-full-while:" + full.string()});
+    startWatch();
+    expectPublished(lineNumber(1), 2, 36);
+    const std::string oldFile = readBytes(root() / "logs" / "Q.TXT");
+
+    writeBytes(full, "");
+    const std::string failed = appendAndWait("Q1ABC");
+    EXPECT_NE(failed.find(" Błąd wysyłki: Brak miejsca na dysku serwera przy wysyłaniu Q.TXT: "
+                          "552 Disk full: tarnwick-upload.tmp not stored."),
+              std::string::npos)
+        << failed;
+    EXPECT_NE(failed.find("; ponowna próba o "), std::string::npos) << failed;
+    EXPECT_EQ(readBytes(root() / "logs" / "Q.TXT"), oldFile);
+    EXPECT_FALSE(fs::exists(root() / "logs" / kUploadTempName));
+
+    fs::remove(full);
+    std::string line;
+    for (std::size_t n = 3; (line = lineNumber(n)).find(" Błąd wysyłki: ") != std::string::npos;
+         ++n) {
+    }
+    expectPublished(line, 3, 1);
+    expectServerHoldsLocal();
+    EXPECT_EQ(commandsLike("USER "), 1u);
     EXPECT_EQ(stopWatch().first, 0);
 }
 

@@ -13,12 +13,15 @@
 #include <vector>
 
 #include "config/config_dir.h"
+#include "config/configuration.h"
 #include "config/trusted_servers.h"
 #include "conversion/log_formats.h"
 #include "publish/messages.h"
 #include "publish/upload.h"
 #include "publish/user_files.h"
 #include "tests/cli/run_cli.h"
+#include "tests/cli/watch_run.h"
+#include "tests/publish/recording_view.h"
 #include "tests/support/config_folder.h"
 #include "tests/support/ftp_test_server.h"
 #include "tests/support/secure_servers.h"
@@ -448,6 +451,257 @@ TEST_F(SecureUpload, TrustCommand) {
     }
     // Plain FTP has no identity to trust.
     EXPECT_EQ(test::runCli({"trust", "--host", "ftp.example.pl"}).exitCode, 2);
+}
+
+// The SSH session that a watch keeps open judges the server's host key exactly as an upload's
+// does, and its second upload neither logs in nor asks again.
+TEST_F(SecureUpload, KeptSftpSessionTrustsAsStrictly) {
+    struct KeptCase {
+        const char* name;
+        Trust trust;
+        bool connects;
+        const char* expected;
+    };
+    const std::vector<KeptCase> cases = {
+        {"known_hosts", Trust::KnownHosts, true, " Połączenie szyfrowane (SSH).."},
+        {"given", Trust::Given, true, " Połączenie szyfrowane (SSH).."},
+        {"remembered", Trust::Remembered, true, " Połączenie szyfrowane (SSH).."},
+        {"key login", Trust::Key, true, " Połączenie szyfrowane (SSH).."},
+        {"unknown", Trust::None, false, " Nieznany serwer {S}, odcisk klucza {F} - odrzucony.."},
+        {"wrong", Trust::WrongGiven, false, " Serwer {S} ma odcisk klucza {F}, nie podany "},
+        {"changed", Trust::Changed, false, " UWAGA: serwer {S} ma inny klucz niż zapamiętany"},
+        {"contradicts known_hosts", Trust::Contradicted, false,
+         " UWAGA: klucz serwera {S} ({F}) przeczy plikowi known_hosts - odrzucony.."},
+    };
+    const std::string server = hostValue(Server::Sshd, sshd_->port());
+    const std::string fp = sshd_->hostKeyFingerprint();
+    int number = 0;
+    for (const KeptCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string dirName = "kept" + std::to_string(++number);
+        ClientSecurity security;
+        security.trustedServersFile = caseDir_.path() / ("trusted" + std::to_string(number));
+        security.knownHostsFile = home() / ".ssh/known_hosts";
+        fs::remove(security.knownHostsFile);
+        UploadRequest request{server, remoteDir(dirName, number % 2 == 0), local().string() + "/",
+                              account_->name(), account_->password()};
+        request.changedOnly = true;
+        switch (c.trust) {
+            case Trust::KnownHosts:
+                std::ofstream(security.knownHostsFile) << sshd_->knownHostsLine() << "\n";
+                break;
+            case Trust::Given:
+                security.fingerprint = fp;
+                break;
+            case Trust::WrongGiven:
+                security.fingerprint = kOtherFingerprint;
+                break;
+            case Trust::Remembered:
+                trustFingerprint(security.trustedServersFile, server, fp);
+                break;
+            case Trust::Changed:
+                trustFingerprint(security.trustedServersFile, server, kOtherFingerprint);
+                break;
+            case Trust::Contradicted: {
+                trustFingerprint(security.trustedServersFile, server, fp);
+                const fs::path other = caseDir_.path() / "other";
+                fs::remove(other);
+                fs::remove(other.string() + ".pub");
+                test::runShell("ssh-keygen -q -t ed25519 -N '' -f " + other.string());
+                std::istringstream key(fileBytes(other.string() + ".pub"));
+                std::string type, blob;
+                key >> type >> blob;
+                std::ofstream(security.knownHostsFile)
+                    << "[127.0.0.1]:" << sshd_->port() << " " << type << " " << blob << "\n";
+                break;
+            }
+            case Trust::Key:
+                security.fingerprint = fp;
+                security.keyFile = dir_->path() / "keys/id_ed25519";
+                request.password = "not-the-password";
+                break;
+            default:
+                break;
+        }
+        const std::string logBefore = sshd_->log();
+        const std::unique_ptr<FtpClient> client = makeFtpClient();
+        test::RecordingView view;
+        Upload upload(*client, view);
+        upload.setSecurity(security);
+        upload.setRecordFile(caseDir_.path() / ("record" + std::to_string(number)));
+        upload.setKeepConnection(true);
+        const UploadOutcome outcome = upload.run(request);
+        std::string shown;
+        for (const std::string& line : view.shown) {
+            shown += line + "\n";
+        }
+        EXPECT_NE(shown.find(filled(c.expected, server, fp)), std::string::npos) << shown;
+        const std::string log = sshd_->log().substr(logBefore.size());
+        if (!c.connects) {
+            EXPECT_EQ(outcome, UploadOutcome::NoConnection);
+            EXPECT_TRUE(upload.report().connectionRefused);
+            EXPECT_EQ(log.find(account_->name()), std::string::npos) << log;
+            continue;
+        }
+        ASSERT_EQ(outcome, UploadOutcome::Completed) << shown << log;
+        EXPECT_EQ(notStored(account_->home() / dirName), "");
+        EXPECT_TRUE(client->connected());
+        // Once more, on the same session: nothing changed, nothing asked.
+        const std::string name = txtFileName('K');
+        std::ofstream(local() / name, std::ios::binary) << "changed\r\n";
+        EXPECT_EQ(upload.run(request), UploadOutcome::Completed);
+        EXPECT_EQ(fileBytes(account_->home() / dirName / name), "changed\r\n");
+        EXPECT_FALSE(fs::exists(account_->home() / dirName / kUploadTempName));
+        std::ofstream(local() / name, std::ios::binary) << contentOf(name);
+        EXPECT_EQ(view.shown,
+                  (std::vector<std::string>{kLogStart, kLogSending + name + kLogFileNameEnd,
+                                            kLogSent, "finished"}));
+        const std::string logAfter = sshd_->log().substr(logBefore.size());
+        std::size_t logins = 0;
+        for (const char* login : {"Accepted password for ", "Accepted publickey for "}) {
+            for (auto at = logAfter.find(login); at != std::string::npos;
+                 at = logAfter.find(login, at + 1)) {
+                ++logins;
+            }
+        }
+        EXPECT_EQ(logins, 1u) << logAfter;
+    }
+}
+
+// A watch over FTP with TLS and over SFTP logs in once for all its publishes; an SFTP server that
+// closes the idle session gets a new one at the next publish, with no failure line.
+TEST_F(SecureUpload, WatchLogsInOnce) {
+    fs::create_directories(dir_->path() / "sshd-closing");
+    const test::SshdServer closing(dir_->path() / "sshd-closing", *account_, "",
+                                   "ChannelTimeout session:*=3s\nUnusedConnectionTimeout 1s\n");
+    ASSERT_TRUE(closing.error().empty()) << closing.error();
+    struct WatchCase {
+        const char* name;
+        std::string host;
+        const test::TestDaemon* daemon;
+        std::string fingerprint;
+        const char* login;  // what the server's log shows for each login
+        bool idleBetween;   // long enough for the server to close the session
+        std::size_t logins;
+    };
+    const std::vector<WatchCase> cases = {
+        {"ftpes", hostValue(Server::ExplicitSelfSigned, explicitSelf_->port()), explicitSelf_,
+         fingerprint(Server::ExplicitSelfSigned), "\"USER ", false, 1},
+        {"sftp", hostValue(Server::Sshd, sshd_->port()), sshd_, sshd_->hostKeyFingerprint(),
+         "Accepted password", false, 1},
+        {"sftp, session closed when idle", "sftp://127.0.0.1:" + std::to_string(closing.port()),
+         &closing, closing.hostKeyFingerprint(), "Accepted password", true, 2},
+    };
+    const std::string header = "<EOH>\r\n";
+    const auto qso = [](const std::string& call) {
+        return "<CALL:" + std::to_string(call.size()) + ">" + call +
+               " <QSO_DATE:8>20240312 <BAND:3>80m <MODE:3>SSB <EOR>\r\n";
+    };
+    for (const WatchCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string dirName = std::string("watch-") + (c.idleBetween ? "idle-" : "") +
+                                    (c.daemon == explicitSelf_ ? "ftpes" : "sftp");
+        const fs::path station = caseDir_.path() / dirName;
+        fs::create_directories(station);
+        const fs::path adif = station / "log.adi";
+        std::string adifText = header + qso("SP9XYZ") + qso("DL1AB");
+        std::ofstream(adif, std::ios::binary) << adifText;
+        ConfigValues values = loadConfiguration(configDir());
+        values[slotKeyIndex(SlotRow::Host, 1)] = c.host;
+        values[slotKeyIndex(SlotRow::RemoteDir, 1)] = remoteDir(dirName, false);
+        values[slotKeyIndex(SlotRow::LocalDir, 1)] = station.string();
+        values[slotKeyIndex(SlotRow::AdifPath, 1)] = adif.string();
+        saveConfiguration(configDir(), values);
+
+        const std::string logBefore = c.daemon->log();
+        test::WatchRun watch({"publish", "--slot", "1", "--user", account_->name(), "--watch",
+                              "--settle", "0.2", "--fingerprint", c.fingerprint});
+        EXPECT_NE(watch.line(1).find(" Opublikowano: 2 QSO"), std::string::npos);
+        if (c.idleBetween) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5000));
+        }
+        const std::vector<std::string> calls = c.idleBetween
+                                                   ? std::vector<std::string>{"SP1AA"}
+                                                   : std::vector<std::string>{"SP1AA", "SP2BB"};
+        std::size_t line = 1;
+        for (const std::string& call : calls) {
+            adifText += qso(call);
+            std::ofstream(adif, std::ios::binary) << adifText;
+            const std::string published = watch.line(++line);
+            EXPECT_NE(published.find(" Opublikowano: " + std::to_string(line + 1) + " QSO"),
+                      std::string::npos)
+                << published;
+        }
+        EXPECT_EQ(watch.stop(), 0);
+        EXPECT_EQ(fileBytes(account_->home() / dirName / "S.TXT"), fileBytes(station / "S.TXT"));
+        const std::string log = c.daemon->log().substr(logBefore.size());
+        std::size_t logins = 0;
+        for (auto at = log.find(c.login); at != std::string::npos; at = log.find(c.login, at + 1)) {
+            ++logins;
+        }
+        EXPECT_EQ(logins, c.logins) << log;
+    }
+}
+
+// A store that the SFTP server cannot finish for want of space (a small file system, filled up)
+// leaves the old file whole and no temporary one, says so, and keeps the session, on which the
+// next upload succeeds once there is room.
+TEST_F(SecureUpload, KeptSftpSessionOnAFullDisk) {
+    const fs::path mount = account_->home() / "full";
+    fs::create_directories(mount);
+    try {
+        const std::string uid = test::runShell("id -u " + account_->name());
+        test::runShell("mount -t tmpfs -o size=512k,uid=" + uid.substr(0, uid.find('\n')) +
+                       " tmpfs " + mount.string());
+    } catch (const std::exception& e) {
+        GTEST_SKIP() << "no small file system to fill: " << e.what();
+    }
+    struct Unmount {
+        fs::path path;
+        ~Unmount() { std::system(("umount " + path.string()).c_str()); }
+    } unmount{mount};
+
+    const std::string host = hostValue(Server::Sshd, sshd_->port());
+    ClientSecurity security;
+    security.fingerprint = sshd_->hostKeyFingerprint();
+    UploadRequest request{host, mount.string(), local().string() + "/", account_->name(),
+                          account_->password()};
+    request.changedOnly = true;
+    const std::string logBefore = sshd_->log();
+    const std::unique_ptr<FtpClient> client = makeFtpClient();
+    test::RecordingView view;
+    Upload upload(*client, view);
+    upload.setSecurity(security);
+    upload.setRecordFile(caseDir_.path() / "record");
+    upload.setKeepConnection(true);
+    ASSERT_EQ(upload.run(request), UploadOutcome::Completed);
+
+    {
+        std::ofstream filler(mount / "filler", std::ios::binary);
+        const std::string page(4096, 'f');
+        while (filler.write(page.data(), page.size()) && filler.flush()) {
+        }
+    }
+    const std::string name = txtFileName('K');
+    const std::string bigger(20000, 'k');
+    std::ofstream(local() / name, std::ios::binary) << bigger;
+    try {
+        upload.run(request);
+        ADD_FAILURE() << "stored on a full disk";
+    } catch (const ServerDiskFull& e) {
+        EXPECT_NE(std::string(e.what()).find(kUploadTempName), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(upload.report().diskFullFile, name);
+    EXPECT_EQ(fileBytes(mount / name), contentOf(name));
+    EXPECT_FALSE(fs::exists(mount / kUploadTempName));
+    EXPECT_TRUE(client->connected());
+
+    fs::remove(mount / "filler");
+    EXPECT_EQ(upload.run(request), UploadOutcome::Completed);
+    EXPECT_EQ(fileBytes(mount / name), bigger);
+    std::ofstream(local() / name, std::ios::binary) << contentOf(name);
+    const std::string log = sshd_->log().substr(logBefore.size());
+    EXPECT_EQ(log.find("Accepted password for"), log.rfind("Accepted password for")) << log;
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -82,6 +83,7 @@ class FolderFtpClient : public FtpClient {
         connected_ = false;
         events_.disconnected();
     }
+    bool keepAlive(std::chrono::milliseconds) override { return connected_; }
 
     // The directory the upload changed to.
     const std::string& dir() const { return dir_; }

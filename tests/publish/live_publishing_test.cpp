@@ -40,19 +40,22 @@ TEST(AdifTail, UnfinishedRecord) {
 class LiveTiming : public testing::Test {
   protected:
     LiveTiming()
-        : live_({2s, 5s, 5min}, {.publish =
-                                     [this] {
-                                         published_.push_back(now_ - start_);
-                                         PublishReport report;
-                                         report.outcome = outcomes_.empty() ? Outcome::Published
-                                                                            : outcomes_.front();
-                                         if (!outcomes_.empty()) {
-                                             outcomes_.pop_front();
-                                         }
-                                         return report;
-                                     },
-                                 .unfinishedRecord = [this] { return unfinished_; },
-                                 .reported = {}}) {}
+        : live_({2s, 5s, 5min},
+                {.publish =
+                     [this] {
+                         published_.push_back(now_ - start_);
+                         PublishReport report;
+                         report.outcome =
+                             outcomes_.empty() ? Outcome::Published : outcomes_.front();
+                         if (!outcomes_.empty()) {
+                             outcomes_.pop_front();
+                         }
+                         return report;
+                     },
+                 .unfinishedRecord = [this] { return unfinished_; },
+                 .reported = {},
+                 .keepAlive =
+                     [this](std::chrono::milliseconds) { keptAlive_.push_back(now_ - start_); }}) {}
 
     // Moves the clock to `at` (from the start), stepping the watch whenever it asked to be.
     void runTo(std::chrono::milliseconds at) {
@@ -77,6 +80,7 @@ class LiveTiming : public testing::Test {
     std::deque<Outcome> outcomes_;
     bool unfinished_ = false;
     std::vector<std::chrono::steady_clock::duration> published_;
+    std::vector<std::chrono::steady_clock::duration> keptAlive_;
 };
 
 TEST_F(LiveTiming, PublishesAtStartAndOnceEachChangeHasSettled) {
@@ -122,6 +126,16 @@ TEST_F(LiveTiming, MissingFileTriedAgainOnItsReturn) {
     changeAt(6500ms);
     runTo(20s);
     EXPECT_EQ(published_, (std::vector<std::chrono::steady_clock::duration>{0s, 5s, 8500ms}));
+}
+
+// The connection is kept alive after 30 s without a publish or a keep-alive, never while a
+// publish is due.
+TEST_F(LiveTiming, KeepAliveAfterThirtySecondsOfSilence) {
+    live_.start(now_);
+    changeAt(50s);
+    runTo(100s);
+    EXPECT_EQ(published_, (std::vector<std::chrono::steady_clock::duration>{0s, 52s}));
+    EXPECT_EQ(keptAlive_, (std::vector<std::chrono::steady_clock::duration>{30s, 82s}));
 }
 
 TEST_F(LiveTiming, RefusedLoginEndsTheWatch) {

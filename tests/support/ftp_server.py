@@ -21,6 +21,10 @@ Faults (--fault, repeatable):
   refuse-rename          answer every RNFR with 502, as a server without the command does
   keep-existing          answer RNTO to a file that exists with 553, as servers whose rename
                          cannot replace do
+  disk-full-while:PATH   while the file PATH exists, refuse every store after its first bytes
+                         with 552, as a server whose disk is full does (what came stays)
+  idle-timeout:SECONDS   close a control connection idle that long, after a 421 reply
+  ignore-noop            never answer NOOP
 """
 
 import argparse
@@ -62,7 +66,11 @@ class FaultyDTPHandler(DTPHandler):
         if name in faults.get("exit-stor", ()):
             self.file_obj.flush()
             os._exit(3)
-        if name in faults.get("break-stor", ()):
+        if any(os.path.exists(flag) for flag in faults.get("disk-full-while", ())):
+            self.file_obj.flush()
+            self._resp = ("552 Disk full: %s not stored." % name, logging.warning)
+            self.close()
+        elif name in faults.get("break-stor", ()):
             self._resp = ("426 Transfer of %s broken off." % name, logging.warning)
             self.close()
         elif name in faults.get("drop-stor", ()):
@@ -101,6 +109,11 @@ class FaultyHandler(FTPHandler):
     def pre_process_command(self, line, cmd, arg):
         report("CMD " + ("PASS ****" if cmd == "PASS" else line))
         return super().pre_process_command(line, cmd, arg)
+
+    def ftp_NOOP(self, line):
+        if "ignore-noop" in self.faults:
+            return
+        return super().ftp_NOOP(line)
 
     def ftp_PASS(self, line):
         if "refuse-login" in self.faults:
@@ -157,6 +170,8 @@ def main():
     authorizer.add_user(args.user, args.password, args.root, perm="elradfmwMT")
     FaultyHandler.authorizer = authorizer
     FaultyHandler.faults = parse_faults(args.fault)
+    for seconds in FaultyHandler.faults.get("idle-timeout", ()):
+        FaultyHandler.timeout = float(seconds)
     try:
         server = FTPServer(("127.0.0.1", args.port), FaultyHandler)
     except OSError as error:

@@ -225,7 +225,7 @@ VsftpdServer::VsftpdServer(const std::filesystem::path& dir, const std::filesyst
 }
 
 SshdServer::SshdServer(const std::filesystem::path& dir, const TestAccount& account,
-                       const std::string& authorizedKeys) {
+                       const std::string& authorizedKeys, const std::string& extraConfig) {
     port_ = freePort();
     const std::filesystem::path hostKey = dir / "ssh_host_ed25519_key";
     runShell("ssh-keygen -q -t ed25519 -N '' -f " + quoted(hostKey.string()));
@@ -250,7 +250,8 @@ SshdServer::SshdServer(const std::filesystem::path& dir, const TestAccount& acco
                           keys.string() + "\nStrictModes no\nPermitRootLogin no\nAllowUsers " +
                           account.name() +
                           "\nSubsystem sftp internal-sftp\nForceCommand internal-sftp\n"
-                          "LogLevel VERBOSE\n");
+                          "LogLevel VERBOSE\n" +
+                          extraConfig);
     start({(kServersDir / "usr/sbin/sshd").string(), "-D", "-e", "-f", config.string()},
           dir / "sshd.log");
 }

@@ -81,11 +81,12 @@ class VsftpdServer : public TestDaemon {
 };
 
 // OpenSSH's sshd, unpacked likewise, offering only internal-sftp to `account`, with a host key
-// of its own made for the test; password logins and the keys of `authorizedKeys`.
+// of its own made for the test; password logins and the keys of `authorizedKeys`;
+// `extraConfig` lines added to its configuration. It logs each login ("Accepted password for").
 class SshdServer : public TestDaemon {
   public:
     SshdServer(const std::filesystem::path& dir, const TestAccount& account,
-               const std::string& authorizedKeys);
+               const std::string& authorizedKeys, const std::string& extraConfig = "");
     const std::string& hostKeyFingerprint() const { return fingerprint_; }  // ssh-keygen -l's
     const std::string& knownHostsLine() const { return knownHostsLine_; }
 

@@ -6,6 +6,7 @@
 //   SFTP <port> <host key fingerprint>
 //   USER <name> <password>
 //   DIR <remote directory of the account, one for each server: ftpes, sftp>
+//   FTPESLOG <vsftpd's log, which holds every command it took>
 #include <signal.h>
 
 #include <filesystem>
@@ -52,7 +53,8 @@ int main() {
     std::cout << "FTPES " << ftpes.port() << ' ' << opensslKeyFingerprint(certs.selfSignedCert)
               << "\nSFTP " << sshd.port() << ' ' << sshd.hostKeyFingerprint() << "\nUSER "
               << account.name() << ' ' << account.password() << "\nDIR " << account.home().string()
-              << "\nREADY " << sshd.port() << std::endl;
+              << "\nFTPESLOG " << (dir.path() / "ftpes" / "vsftpd.log").string() << "\nREADY "
+              << sshd.port() << std::endl;
     int signal = 0;
     sigwait(&stop, &signal);
     return 0;
