@@ -35,4 +35,24 @@ std::string duplicateKey(const std::function<std::string_view(std::string_view)>
     return key;
 }
 
+std::string qsoSummary(const std::function<std::string_view(std::string_view)>& field) {
+    // "20M" as "20 m", "70CM" as "70 cm".
+    std::string band;
+    for (const char c : field("BAND")) {
+        const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+        if (letter && !band.empty() && !(band.back() >= 'a' && band.back() <= 'z')) {
+            band += ' ';
+        }
+        band += letter ? static_cast<char>(c | 0x20) : c;
+    }
+    std::string summary;
+    for (const std::string& part :
+         {inCapitals(field("CALL")), band, modeName(field("MODE"), field("SUBMODE"))}) {
+        if (!part.empty()) {
+            summary += (summary.empty() ? "" : ", ") + part;
+        }
+    }
+    return summary;
+}
+
 }  // namespace tarnwick

@@ -15,4 +15,8 @@ std::string modeName(std::string_view mode, std::string_view submode);
 // field's value by its name in capitals ("" when missing).
 std::string duplicateKey(const std::function<std::string_view(std::string_view)>& field);
 
+// How a message names a QSO: "DL1ABC, 20 m, FT8" (call, band, mode by modeName); a part the QSO
+// lacks is left out.
+std::string qsoSummary(const std::function<std::string_view(std::string_view)>& field);
+
 }  // namespace tarnwick

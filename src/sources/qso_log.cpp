@@ -22,6 +22,16 @@ std::string keyOf(const ReceivedQso& qso) {
     return duplicateKey([&](std::string_view name) { return qso.field(name); });
 }
 
+std::string summaryOf(const ReceivedQso& qso) {
+    std::string summary = qsoSummary([&](std::string_view name) { return qso.field(name); });
+    if (summary.empty()) {  // a delete that brings only its key
+        ReceivedQso key;
+        key.fields = qso.key;
+        summary = qsoSummary([&](std::string_view name) { return key.field(name); });
+    }
+    return summary;
+}
+
 std::string keyOf(const ScannedRecord& record) {
     return duplicateKey([&](std::string_view name) { return record.field(name); });
 }
@@ -80,16 +90,20 @@ void QsoLog::indexBytes(std::string_view bytes) {
                     [&](const ScannedRecord& record) { keys_.insert(hashOf(keyOf(record))); });
 }
 
-QsoLog::Outcome QsoLog::apply(const ReceivedQso& qso) {
+QsoLog::Applied QsoLog::apply(const ReceivedQso& qso) {
     index();
     if (qso.kind == ReceivedQso::Kind::Logged) {
         const std::string key = keyOf(qso);
-        return keys_.count(hashOf(key)) != 0 ? Outcome::Duplicate : append(qso.fields, key);
+        if (keys_.count(hashOf(key)) != 0) {
+            return {Outcome::Duplicate, summaryOf(qso)};
+        }
+        append(qso.fields, key);
+        return {Outcome::Recorded, summaryOf(qso)};
     }
     return rewrite(qso);
 }
 
-QsoLog::Outcome QsoLog::append(const std::vector<AdifField>& fields, const std::string& key) {
+void QsoLog::append(const std::vector<AdifField>& fields, const std::string& key) {
     std::string text;
     std::string_view lineEnd = "\r\n";
     if (isExistingFile(file_)) {
@@ -108,23 +122,28 @@ QsoLog::Outcome QsoLog::append(const std::vector<AdifField>& fields, const std::
     appendToFile(file_, text);
     keys_.insert(hashOf(key));
     indexed_ = fileSignature(file_);
-    return Outcome::Recorded;
 }
 
-QsoLog::Outcome QsoLog::rewrite(const ReceivedQso& qso) {
+QsoLog::Applied QsoLog::rewrite(const ReceivedQso& qso) {
     const bool deleting = qso.kind == ReceivedQso::Kind::Deleted;
     std::string bytes = isExistingFile(file_) ? readWholeFile(file_) : std::string();
     std::optional<ScannedRecord> found;
+    std::string summary = summaryOf(qso);
     scanAdifRecords(bytes, [&](const ScannedRecord& record) {
         if (matches(record, qso.key)) {
             found = ScannedRecord{record.begin, record.end, {}};  // the last one that matches
+            if (deleting) {
+                summary = qsoSummary([&](std::string_view name) { return record.field(name); });
+            }
         }
     });
     if (!found) {
         const std::string key = keyOf(qso);
-        return deleting || keys_.count(hashOf(key)) != 0
-                   ? Outcome::NotFound
-                   : (append(qso.fields, key), Outcome::Added);
+        if (deleting || keys_.count(hashOf(key)) != 0) {
+            return {Outcome::NotFound, summary};
+        }
+        append(qso.fields, key);
+        return {Outcome::Added, summary};
     }
 
     std::string replacement;
@@ -148,7 +167,7 @@ QsoLog::Outcome QsoLog::rewrite(const ReceivedQso& qso) {
     }
     indexBytes(bytes);
     indexed_ = fileSignature(file_);
-    return deleting ? Outcome::Deleted : Outcome::Replaced;
+    return {deleting ? Outcome::Deleted : Outcome::Replaced, summary};
 }
 
 }  // namespace tarnwick

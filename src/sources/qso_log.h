@@ -30,12 +30,17 @@ class QsoLog {
                     // duplicate of one there): nothing written
     };
 
+    struct Applied {
+        Outcome outcome = Outcome::Recorded;
+        std::string summary;  // the QSO as qsoSummary() names it (a deleted one as it was)
+    };
+
     explicit QsoLog(std::filesystem::path adifFile);
 
     // Records what a logger announced. Throws a file error (std::runtime_error) when the file
     // cannot be read or written; the file is then as it was, but for an append cut short by a
     // full disk.
-    Outcome apply(const ReceivedQso& qso);
+    Applied apply(const ReceivedQso& qso);
 
     // One record of ADIF: "<CALL:5>DL1AB <BAND:3>20m ... <EOR>", without a line end.
     static std::string recordText(const std::vector<AdifField>& fields);
@@ -44,8 +49,8 @@ class QsoLog {
     // Reads the keys of the file's records again when the file is not as last seen.
     void index();
     void indexBytes(std::string_view bytes);
-    Outcome append(const std::vector<AdifField>& fields, const std::string& key);
-    Outcome rewrite(const ReceivedQso& qso);
+    void append(const std::vector<AdifField>& fields, const std::string& key);
+    Applied rewrite(const ReceivedQso& qso);
 
     std::filesystem::path file_;
     std::unordered_set<std::uint64_t> keys_;  // hashes of the records' duplicate keys
