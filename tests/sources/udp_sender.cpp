@@ -41,15 +41,22 @@ void closeSocket(Socket s) {
 
 }  // namespace
 
-UdpSender::UdpSender(Ipv4Address from) {
+UdpSender::UdpSender(Ipv4Address from, std::uint16_t port, bool exclusive) {
 #ifdef _WIN32
     WSADATA data;
     WSAStartup(MAKEWORD(2, 2), &data);
 #endif
     const Socket s = ::socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP);
     socket_ = static_cast<std::intptr_t>(s);
+#ifdef _WIN32
+    const BOOL on = exclusive ? TRUE : FALSE;
+    ::setsockopt(s, SOL_SOCKET, SO_EXCLUSIVEADDRUSE, reinterpret_cast<const char*>(&on), sizeof on);
+#else
+    (void)exclusive;
+#endif
     sockaddr_in address{};
     address.sin_family = AF_INET;
+    address.sin_port = htons(port);
     address.sin_addr.s_addr = htonl(from);
     if (::bind(s, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
         fail("bind");

@@ -7,11 +7,14 @@
 
 namespace tarnwick::test {
 
-// A logger's side of the sockets: sends datagrams from `from` (any port), to a group through
-// the loopback interface.
+// A logger's side of the sockets: sends datagrams from `from` (any port unless given), to a group
+// through the loopback interface. `exclusive` keeps its port from every other socket, as a
+// program that does not share it (on Windows SO_EXCLUSIVEADDRUSE; elsewhere a socket without
+// the reuse options does).
 class UdpSender {
   public:
-    explicit UdpSender(Ipv4Address from = kLoopbackAddress);
+    explicit UdpSender(Ipv4Address from = kLoopbackAddress, std::uint16_t port = 0,
+                       bool exclusive = false);
     ~UdpSender();
     UdpSender(const UdpSender&) = delete;
     UdpSender& operator=(const UdpSender&) = delete;
