@@ -31,9 +31,11 @@ std::string fixture(const std::string& name) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// A port no socket is bound to now.
-std::uint16_t freePort() {
-    return UdpListener({DatagramFormat::Wsjtx, kLoopbackAddress, 0}, {}).port();
+// Two ports no socket is bound to now, not the same.
+std::pair<std::uint16_t, std::uint16_t> freePorts() {
+    const UdpListener first({DatagramFormat::Wsjtx, kLoopbackAddress, 0}, {});
+    const UdpListener second({DatagramFormat::Wsjtx, kLoopbackAddress, 0}, {});
+    return {first.port(), second.port()};
 }
 
 class PublishListen : public test::PublishWatch {
@@ -53,6 +55,11 @@ class PublishListen : public test::PublishWatch {
         ADD_FAILURE() << "no line with " << text << " in:\n" << out_.text() << err_.text();
         return 0;
     }
+    // The text of line `n` after its time stamp ("" for none).
+    std::string textOf(std::size_t n) const {
+        const auto now = lines();
+        return n == 0 || n > now.size() ? "" : now[n - 1].substr(19);
+    }
     // The publish line after line `after` (a "Opublikowano" line).
     std::size_t publishedAfter(std::size_t after) const {
         return lineWith(" Opublikowano: ", after + 1);
@@ -61,45 +68,41 @@ class PublishListen : public test::PublishWatch {
 
 TEST_F(PublishListen, RecordsAndPublishesWhatLoggersSend) {
     startServer();
-    const std::uint16_t wsjtxPort = freePort();
-    const std::uint16_t n1mmPort = freePort();
+    const auto [wsjtxPort, n1mmPort] = freePorts();
     startPublish({"--listen", "wsjtx:" + std::to_string(wsjtxPort) +
                                   ",n1mm:127.0.0.1:" + std::to_string(n1mmPort)});
     std::size_t line = publishedAfter(0);
-    expectPublished(lines()[line - 1], 2, 36);
+    expectPublished("0000-00-00 00:00:00" + textOf(line), 2, 36);
     test::UdpSender logger;
 
     // WSJT-X announces its QSO twice, as QSO Logged and as Logged ADIF: one record.
     logger.send(kLoopbackAddress, wsjtxPort, fixture("wsjtx-ft8-qso-logged-schema2.bin"));
     logger.send(kLoopbackAddress, wsjtxPort, fixture("wsjtx-ft8-logged-adif-schema2.bin"));
     const std::size_t received = lineWith(" Odebrano QSO: ", line);
-    EXPECT_NE(lines()[received - 1].find(", FT8"), std::string::npos);
+    EXPECT_NE(textOf(received).find(", FT8"), std::string::npos);
     EXPECT_NE(lineWith(" Powtórzone QSO pominięte: ", line), 0u);
     line = publishedAfter(received);
-    expectPublished(lines()[line - 1], 3, 1);
+    expectPublished("0000-00-00 00:00:00" + textOf(line), 3, 1);
     expectServerHoldsLocal();
 
     // N1MM: a QSO, its edit, its delete, each on the server in turn.
     logger.send(kLoopbackAddress, n1mmPort, fixture("n1mm-contactinfo.xml"));
-    EXPECT_EQ(lines()[lineWith(" Odebrano QSO: W1AW", line) - 1].substr(19),
-              " Odebrano QSO: W1AW, 80 m, CW");
+    EXPECT_EQ(textOf(lineWith(" Odebrano QSO: W1AW", line)), " Odebrano QSO: W1AW, 80 m, CW");
     line = publishedAfter(lineWith(" Odebrano QSO: W1AW", line));
-    expectPublished(lines()[line - 1], 4, 1);
+    expectPublished("0000-00-00 00:00:00" + textOf(line), 4, 1);
     EXPECT_NE(readBytes(root() / "logs" / "W.TXT").find("W1AW"), std::string::npos);
 
     logger.send(kLoopbackAddress, n1mmPort, fixture("n1mm-contactreplace.xml"));
-    EXPECT_EQ(lines()[lineWith(" Zmieniono QSO: ", line) - 1].substr(19),
-              " Zmieniono QSO: W1AX, 80 m, CW");
+    EXPECT_EQ(textOf(lineWith(" Zmieniono QSO: ", line)), " Zmieniono QSO: W1AX, 80 m, CW");
     line = publishedAfter(lineWith(" Zmieniono QSO: ", line));
-    expectPublished(lines()[line - 1], 4, 1);
+    expectPublished("0000-00-00 00:00:00" + textOf(line), 4, 1);
     EXPECT_EQ(readBytes(root() / "logs" / "W.TXT").find("W1AW"), std::string::npos);
     EXPECT_NE(readBytes(root() / "logs" / "W.TXT").find("W1AX"), std::string::npos);
 
     logger.send(kLoopbackAddress, n1mmPort, fixture("n1mm-contactdelete.xml"));
-    EXPECT_EQ(lines()[lineWith(" Usunięto QSO: ", line) - 1].substr(19),
-              " Usunięto QSO: W1AX, 80 m, CW");
+    EXPECT_EQ(textOf(lineWith(" Usunięto QSO: ", line)), " Usunięto QSO: W1AX, 80 m, CW");
     line = publishedAfter(lineWith(" Usunięto QSO: ", line));
-    expectPublished(lines()[line - 1], 3, 1);
+    expectPublished("0000-00-00 00:00:00" + textOf(line), 3, 1);
     EXPECT_EQ(readBytes(root() / "logs" / "W.TXT").find("W1AX"), std::string::npos);
 
     // A datagram that is no message is told with its sender, and costs nothing.
@@ -111,7 +114,7 @@ TEST_F(PublishListen, RecordsAndPublishesWhatLoggersSend) {
     // The user's own change of the file publishes as before.
     writeBytes(adif(), readBytes(adif()) + qso("SP2BB"));
     line = publishedAfter(std::max(line, refused));
-    expectPublished(lines()[line - 1], 4, 1);
+    expectPublished("0000-00-00 00:00:00" + textOf(line), 4, 1);
     expectServerHoldsLocal();
 
     const auto [exitCode, took] = stopWatch();
@@ -124,7 +127,7 @@ TEST_F(PublishListen, RecordsAndPublishesWhatLoggersSend) {
 // the port and who likely holds it.
 TEST_F(PublishListen, APortTakenEndsItAtOnce) {
     startServer();
-    const std::uint16_t port = freePort();
+    const std::uint16_t port = freePorts().first;
     test::UdpSender other(kLoopbackAddress, port, true);
     const test::ProcessResult run =
         test::runCli({"publish", "--slot", "1", "--user", "ham", "--port", std::to_string(port_),
