@@ -56,6 +56,8 @@ class UdpListener {
   private:
     struct Native;  // the system's socket (udp_listener_<system>.cpp)
 
+    static constexpr int kReceiveBuffer = 4 << 20;  // bytes asked for the socket's queue
+
     bool accepts(Ipv4Address sender) const;
 
     ListenSource source_;

@@ -45,6 +45,10 @@ UdpListener::UdpListener(const ListenSource& source, std::vector<Ipv4Network> ac
 #ifdef SO_REUSEPORT
     ::setsockopt(n.socket, SOL_SOCKET, SO_REUSEPORT, &on, sizeof on);
 #endif
+    // Room for the datagrams of a contest's burst that come while a publish runs (the system
+    // may give less).
+    const int buffer = kReceiveBuffer;
+    ::setsockopt(n.socket, SOL_SOCKET, SO_RCVBUF, &buffer, sizeof buffer);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(source.port);

@@ -76,6 +76,10 @@ UdpListener::UdpListener(const ListenSource& source, std::vector<Ipv4Network> ac
     // it with SO_EXCLUSIVEADDRUSE.
     const BOOL on = TRUE;
     setsockopt(n.socket, SOL_SOCKET, SO_REUSEADDR, reinterpret_cast<const char*>(&on), sizeof on);
+    // Room for the datagrams of a contest's burst that come while a publish runs.
+    const int buffer = kReceiveBuffer;
+    setsockopt(n.socket, SOL_SOCKET, SO_RCVBUF, reinterpret_cast<const char*>(&buffer),
+               sizeof buffer);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(source.port);
