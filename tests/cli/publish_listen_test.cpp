@@ -4,6 +4,7 @@
 // publish; Ctrl-C ends it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <iterator>
@@ -105,8 +106,11 @@ TEST_F(PublishListen, RecordsAndPublishesWhatLoggersSend) {
     expectPublished("0000-00-00 00:00:00" + textOf(line), 3, 1);
     EXPECT_EQ(readBytes(root() / "logs" / "W.TXT").find("W1AX"), std::string::npos);
 
-    // A datagram that is no message is told with its sender, and costs nothing.
-    logger.send(kLoopbackAddress, wsjtxPort, "not a message");
+    // A datagram that is no message is told with its sender, and costs nothing; more from the
+    // same sender within the minute are counted, told at the end.
+    for (int n = 0; n < 3; ++n) {
+        logger.send(kLoopbackAddress, wsjtxPort, "not a message");
+    }
     const std::size_t refused =
         lineWith(" Odrzucony datagram z 127.0.0.1:" + std::to_string(logger.port()) + ": ");
     EXPECT_NE(refused, 0u);
@@ -121,6 +125,13 @@ TEST_F(PublishListen, RecordsAndPublishesWhatLoggersSend) {
     EXPECT_EQ(exitCode, 0);
     EXPECT_LT(took, kEndsPromptly);
     EXPECT_NE(lines().back().find(" Koniec obserwacji"), std::string::npos);
+    const auto all = lines();
+    EXPECT_EQ(std::count_if(all.begin(), all.end(),
+                            [](const std::string& l) {
+                                return l.find(" Odrzucony datagram z ") != std::string::npos;
+                            }),
+              1);
+    EXPECT_EQ(textOf(lines().size() - 1), " Pominięto 2 nieczytelnych komunikatów z 127.0.0.1");
 }
 
 // A port that another program keeps to itself: exit 2 before any publish, the message naming
