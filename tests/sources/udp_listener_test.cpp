@@ -90,32 +90,43 @@ TEST(UdpListener, AMulticastGroupIsHeardByEveryListener) {
 }
 
 // A sender outside the accepted networks comes marked, for the caller to pass over; a network
-// allowed besides admits it.
+// allowed besides admits it. (The sender is on loopback, and loopback left out of the networks:
+// Wine sends from 127.0.0.1 whatever loopback address a socket is bound to.)
 TEST(UdpListener, SendersOutsideTheAcceptedNetworks) {
-    const Ipv4Address stranger = *parseIpv4Address("127.0.0.5");
-    UdpListener strict(source(kLoopbackAddress, 0), {{kLoopbackAddress, 32}});
+    const Ipv4Network elsewhere = *parseIpv4Network("192.0.2.0/24");
+    UdpListener strict(source(kLoopbackAddress, 0), {elsewhere});
     UdpListener allowing(source(kLoopbackAddress, 0),
-                         {{kLoopbackAddress, 32}, *parseIpv4Network("127.0.0.4/30")});
-    test::UdpSender sender(stranger);
+                         {elsewhere, *parseIpv4Network("127.0.0.0/30")});
+    test::UdpSender sender;
     for (UdpListener* listener : {&strict, &allowing}) {
         sender.send(kLoopbackAddress, listener->port(), "from the shack");
         const std::vector<Datagram> datagrams = received(*listener);
         ASSERT_EQ(datagrams.size(), 1u);
-        EXPECT_EQ(datagrams[0].sender, stranger);
+        EXPECT_EQ(datagrams[0].sender, kLoopbackAddress);
         EXPECT_EQ(datagrams[0].accepted, listener == &allowing);
     }
 }
 
-TEST(UdpListener, AnAddressThatCannotBeBoundNamesThePort) {
-    // 192.0.2.1 (a documentation address) is no address of this machine.
+// A port that another program keeps to itself, or an address that cannot be bound: the error
+// names the address, the port and the program that likely holds it.
+TEST(UdpListener, APortThatCannotBeTakenIsNamed) {
+    const std::uint16_t port = UdpListener(source(kLoopbackAddress, 0), {}).port();
+    const test::UdpSender other(kLoopbackAddress, port, true);
     try {
-        UdpListener listener({DatagramFormat::N1mm, *parseIpv4Address("192.0.2.1"), 12060},
-                             {kLoopbackNetwork});
+        UdpListener listener({DatagramFormat::N1mm, kLoopbackAddress, port}, {kLoopbackNetwork});
         FAIL() << "bound";
     } catch (const ListenError& error) {
-        EXPECT_NE(std::string(error.what()).find("192.0.2.1:12060 (n1mm)"), std::string::npos)
-            << error.what();
+        const std::string text = error.what();
+        EXPECT_NE(text.find("127.0.0.1:" + std::to_string(port) + " (n1mm): "), std::string::npos)
+            << text;
+        EXPECT_NE(text.find("komunikaty N1MM Logger+"), std::string::npos) << text;
     }
+#ifndef _WIN32  // Wine binds an address of no interface of the machine
+    // 192.0.2.1 (a documentation address) is no address of this machine.
+    EXPECT_THROW(UdpListener({DatagramFormat::N1mm, *parseIpv4Address("192.0.2.1"), 12060},
+                             {kLoopbackNetwork}),
+                 ListenError);
+#endif
 }
 
 }  // namespace
