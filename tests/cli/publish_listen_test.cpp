@@ -56,10 +56,14 @@ class PublishListen : public test::PublishWatch {
         ADD_FAILURE() << "no line with " << text << " in:\n" << out_.text() << err_.text();
         return 0;
     }
-    // The text of line `n` after its time stamp ("" for none).
+    // Line `n` ("" for none).
     std::string textOf(std::size_t n) const {
         const auto now = lines();
-        return n == 0 || n > now.size() ? "" : now[n - 1].substr(19);
+        return n == 0 || n > now.size() ? "" : now[n - 1];
+    }
+    // Whether line `n` ends in `text` (after a time stamp in the user's format).
+    bool lineEndsWith(std::size_t n, const std::string& text) const {
+        return textOf(n).ends_with(text);
     }
     // The publish line after line `after` (a "Opublikowano" line).
     std::size_t publishedAfter(std::size_t after) const {
@@ -73,7 +77,7 @@ TEST_F(PublishListen, RecordsAndPublishesWhatLoggersSend) {
     startPublish({"--listen", "wsjtx:" + std::to_string(wsjtxPort) +
                                   ",n1mm:127.0.0.1:" + std::to_string(n1mmPort)});
     std::size_t line = publishedAfter(0);
-    expectPublished("0000-00-00 00:00:00" + textOf(line), 2, 36);
+    expectPublished(textOf(line), 2, 36);
     test::UdpSender logger;
 
     // WSJT-X announces its QSO twice, as QSO Logged and as Logged ADIF: one record.
@@ -83,27 +87,31 @@ TEST_F(PublishListen, RecordsAndPublishesWhatLoggersSend) {
     EXPECT_NE(textOf(received).find(", FT8"), std::string::npos);
     EXPECT_NE(lineWith(" Powtórzone QSO pominięte: ", line), 0u);
     line = publishedAfter(received);
-    expectPublished("0000-00-00 00:00:00" + textOf(line), 3, 1);
+    expectPublished(textOf(line), 3, 1);
     expectServerHoldsLocal();
 
     // N1MM: a QSO, its edit, its delete, each on the server in turn.
     logger.send(kLoopbackAddress, n1mmPort, fixture("n1mm-contactinfo.xml"));
-    EXPECT_EQ(textOf(lineWith(" Odebrano QSO: W1AW", line)), " Odebrano QSO: W1AW, 80 m, CW");
+    EXPECT_TRUE(
+        lineEndsWith(lineWith(" Odebrano QSO: W1AW", line), " Odebrano QSO: W1AW, 80 m, CW"))
+        << out_.text();
     line = publishedAfter(lineWith(" Odebrano QSO: W1AW", line));
-    expectPublished("0000-00-00 00:00:00" + textOf(line), 4, 1);
+    expectPublished(textOf(line), 4, 1);
     EXPECT_NE(readBytes(root() / "logs" / "W.TXT").find("W1AW"), std::string::npos);
 
     logger.send(kLoopbackAddress, n1mmPort, fixture("n1mm-contactreplace.xml"));
-    EXPECT_EQ(textOf(lineWith(" Zmieniono QSO: ", line)), " Zmieniono QSO: W1AX, 80 m, CW");
+    EXPECT_TRUE(lineEndsWith(lineWith(" Zmieniono QSO: ", line), " Zmieniono QSO: W1AX, 80 m, CW"))
+        << out_.text();
     line = publishedAfter(lineWith(" Zmieniono QSO: ", line));
-    expectPublished("0000-00-00 00:00:00" + textOf(line), 4, 1);
+    expectPublished(textOf(line), 4, 1);
     EXPECT_EQ(readBytes(root() / "logs" / "W.TXT").find("W1AW"), std::string::npos);
     EXPECT_NE(readBytes(root() / "logs" / "W.TXT").find("W1AX"), std::string::npos);
 
     logger.send(kLoopbackAddress, n1mmPort, fixture("n1mm-contactdelete.xml"));
-    EXPECT_EQ(textOf(lineWith(" Usunięto QSO: ", line)), " Usunięto QSO: W1AX, 80 m, CW");
+    EXPECT_TRUE(lineEndsWith(lineWith(" Usunięto QSO: ", line), " Usunięto QSO: W1AX, 80 m, CW"))
+        << out_.text();
     line = publishedAfter(lineWith(" Usunięto QSO: ", line));
-    expectPublished("0000-00-00 00:00:00" + textOf(line), 3, 1);
+    expectPublished(textOf(line), 3, 1);
     EXPECT_EQ(readBytes(root() / "logs" / "W.TXT").find("W1AX"), std::string::npos);
 
     // A datagram that is no message is told with its sender, and costs nothing; more from the
@@ -118,7 +126,7 @@ TEST_F(PublishListen, RecordsAndPublishesWhatLoggersSend) {
     // The user's own change of the file publishes as before.
     writeBytes(adif(), readBytes(adif()) + qso("SP2BB"));
     line = publishedAfter(std::max(line, refused));
-    expectPublished("0000-00-00 00:00:00" + textOf(line), 4, 1);
+    expectPublished(textOf(line), 4, 1);
     expectServerHoldsLocal();
 
     const auto [exitCode, took] = stopWatch();
@@ -131,7 +139,9 @@ TEST_F(PublishListen, RecordsAndPublishesWhatLoggersSend) {
                                 return l.find(" Odrzucony datagram z ") != std::string::npos;
                             }),
               1);
-    EXPECT_EQ(textOf(lines().size() - 1), " Pominięto 2 nieczytelnych komunikatów z 127.0.0.1");
+    EXPECT_TRUE(
+        lineEndsWith(lines().size() - 1, " Pominięto 2 nieczytelnych komunikatów z 127.0.0.1"))
+        << out_.text();
 }
 
 // A port that another program keeps to itself: exit 2 before any publish, the message naming
