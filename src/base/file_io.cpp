@@ -26,7 +26,7 @@ FileHandle openFile(const std::filesystem::path& path, const char* mode) {
     return file;
 }
 
-void appendToFile(const std::filesystem::path& path, std::string_view bytes) {
+void appendToFileSynced(const std::filesystem::path& path, std::string_view bytes) {
     const FileHandle file = openFile(path, "ab");
     errno = 0;
     if (std::fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size() ||
@@ -65,6 +65,17 @@ std::string readWholeFile(const std::filesystem::path& path) {
             }
             return bytes;
         }
+    }
+}
+
+void appendToFile(const std::filesystem::path& path, std::string_view bytes) {
+    FileHandle file = openFile(path, "ab");
+    errno = 0;
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size() &&
+                         std::fflush(file.get()) == 0;
+    const int error = errno != 0 ? errno : EIO;
+    if (std::fclose(file.release()) != 0 || !written) {
+        throwFileError(utf8FromPath(path), written ? (errno != 0 ? errno : EIO) : error);
     }
 }
 

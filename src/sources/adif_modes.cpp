@@ -1,54 +1,37 @@
 #include "sources/adif_modes.h"
 
+#include "sources/ascii_case.h"
+
 namespace tarnwick {
 
 namespace {
 
-struct Submode {
-    std::string_view name;
-    std::string_view group;
+// ADIF's groups of modes with the sub-modes that loggers name on their own (each between
+// blanks).
+struct Group {
+    std::string_view mode;
+    std::string_view submodes;
 };
-
-// The sub-modes that loggers name on their own, with ADIF's group of each.
-constexpr Submode kSubmodes[] = {
-    {"FT4", "MFSK"},          {"Q65", "MFSK"},
-    {"JS8", "MFSK"},          {"FST4", "MFSK"},
-    {"FST4W", "MFSK"},        {"JTMS", "MFSK"},
-    {"MFSK4", "MFSK"},        {"MFSK8", "MFSK"},
-    {"MFSK11", "MFSK"},       {"MFSK16", "MFSK"},
-    {"MFSK22", "MFSK"},       {"MFSK31", "MFSK"},
-    {"MFSK32", "MFSK"},       {"MFSK64", "MFSK"},
-    {"MFSK128", "MFSK"},      {"PSK31", "PSK"},
-    {"PSK63", "PSK"},         {"PSK63F", "PSK"},
-    {"PSK125", "PSK"},        {"PSK250", "PSK"},
-    {"PSK500", "PSK"},        {"PSK1000", "PSK"},
-    {"BPSK31", "PSK"},        {"BPSK63", "PSK"},
-    {"BPSK125", "PSK"},       {"QPSK31", "PSK"},
-    {"QPSK63", "PSK"},        {"QPSK125", "PSK"},
-    {"QPSK250", "PSK"},       {"QPSK500", "PSK"},
-    {"USB", "SSB"},           {"LSB", "SSB"},
-    {"C4FM", "DIGITALVOICE"}, {"DSTAR", "DIGITALVOICE"},
-    {"DMR", "DIGITALVOICE"},  {"FREEDV", "DIGITALVOICE"},
-    {"M17", "DIGITALVOICE"},
+constexpr Group kGroups[] = {
+    {"MFSK",
+     " FT4 Q65 JS8 FST4 FST4W JTMS MFSK4 MFSK8 MFSK11 MFSK16 MFSK22 MFSK31 MFSK32 MFSK64 "
+     "MFSK128 "},
+    {"PSK",
+     " PSK31 PSK63 PSK63F PSK125 PSK250 PSK500 PSK1000 QPSK31 QPSK63 QPSK125 QPSK250 "
+     "QPSK500 "},
+    {"SSB", " USB LSB "},
+    {"DIGITALVOICE", " C4FM DMR FREEDV M17 "},
 };
-
-std::string capitals(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) {
-        if (c >= 'a' && c <= 'z') {
-            c = static_cast<char>(c - 'a' + 'A');
-        }
-    }
-    return out;
-}
 
 }  // namespace
 
 AdifMode adifModeOf(std::string_view name) {
-    std::string mode = capitals(name);
-    for (const Submode& submode : kSubmodes) {
-        if (mode == submode.name) {
-            return {std::string(submode.group), std::move(mode)};
+    std::string mode = asciiCapitals(name);
+    if (!mode.empty() && mode.find(' ') == std::string::npos) {
+        for (const Group& group : kGroups) {
+            if (group.submodes.find(' ' + mode + ' ') != std::string_view::npos) {
+                return {std::string(group.mode), std::move(mode)};
+            }
         }
     }
     return {std::move(mode), {}};

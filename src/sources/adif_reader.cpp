@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "sources/ascii_case.h"
+
 namespace tarnwick {
 
 namespace {
@@ -17,16 +19,6 @@ bool isNameChar(char c) {
 
 bool isDigit(char c) {
     return c >= '0' && c <= '9';
-}
-
-std::string capitals(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) {
-        if (c >= 'a' && c <= 'z') {
-            c = static_cast<char>(c - 'a' + 'A');
-        }
-    }
-    return out;
 }
 
 void addField(std::vector<AdifField>& fields, std::string name, std::string_view value) {
@@ -61,7 +53,7 @@ AdifRecords readAdifRecords(std::string_view text) {
             result.broken = true;  // a tag cut off
             break;
         }
-        const std::string name = capitals(text.substr(nameStart, p - nameStart));
+        const std::string name = asciiCapitals(text.substr(nameStart, p - nameStart));
         if (text[p] == '>') {
             if (name == "EOR") {
                 if (!fields.empty()) {

@@ -11,21 +11,12 @@
 
 #include "sources/adif_bands.h"
 #include "sources/adif_modes.h"
+#include "sources/ascii_case.h"
 #include "sources/messages.h"
 
 namespace tarnwick {
 
 namespace {
-
-std::string lowerCase(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
-    return out;
-}
 
 std::string_view trimmed(std::string_view text) {
     const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
@@ -59,7 +50,7 @@ struct Message {
 void XMLCALL startElement(void* data, const XML_Char* name, const XML_Char**) {
     auto& message = *static_cast<Message*>(data);
     if (++message.depth == 1) {
-        message.root = lowerCase(name);
+        message.root = asciiLowerCase(name);
     } else if (message.depth == 2) {
         message.text.clear();
     }
@@ -68,7 +59,7 @@ void XMLCALL startElement(void* data, const XML_Char* name, const XML_Char**) {
 void XMLCALL endElement(void* data, const XML_Char* name) {
     auto& message = *static_cast<Message*>(data);
     if (message.depth-- == 2) {
-        std::string key = lowerCase(name);
+        std::string key = asciiLowerCase(name);
         for (const auto& child : message.children) {
             if (child.first == key) {
                 return;

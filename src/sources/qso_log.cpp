@@ -119,7 +119,7 @@ void QsoLog::append(const std::vector<AdifField>& fields, const std::string& key
     }
     text += recordText(fields);
     text += lineEnd;
-    appendToFile(file_, text);
+    appendToFileSynced(file_, text);
     keys_.insert(hashOf(key));
     indexed_ = fileSignature(file_);
 }
