@@ -40,6 +40,14 @@ std::string readWholeFile(const std::filesystem::path& path);
 // the file when they cannot be written.
 void appendToFile(const std::filesystem::path& path, std::string_view bytes);
 
+// The same, returning once the bytes are on the disk, so that a crash after it loses none
+// of them; throws a file error naming the file.
+void appendToFileSynced(const std::filesystem::path& path, std::string_view bytes);
+
+// The last up to `count` bytes of a file ("" for an empty one); throws a file error naming the
+// file when it cannot be read.
+std::string readFileEnd(const std::filesystem::path& path, std::size_t count);
+
 // True when something that is not a folder stands at `path`.
 bool isExistingFile(const std::filesystem::path& path);
 

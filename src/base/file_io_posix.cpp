@@ -25,6 +25,10 @@ std::FILE* openStdFile(const std::filesystem::path& path, const char* mode) {
     return std::fopen(path.c_str(), mode);
 }
 
+int syncFile(std::FILE* file) {
+    return ::fsync(fileno(file)) == 0 ? 0 : errno;
+}
+
 std::optional<FileStamp> fileStamp(const std::filesystem::path& path) {
     struct stat status {};
     if (stat(path.c_str(), &status) != 0 || S_ISDIR(status.st_mode)) {

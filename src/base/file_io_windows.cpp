@@ -33,6 +33,10 @@ std::FILE* openStdFile(const std::filesystem::path& path, const char* mode) {
     return _wfopen(path.c_str(), wideMode.c_str());
 }
 
+int syncFile(std::FILE* file) {
+    return _commit(_fileno(file)) == 0 ? 0 : errno;
+}
+
 namespace {
 // The file's information from a handle that asks for no access to its bytes and lets others
 // read, write and delete it meanwhile.

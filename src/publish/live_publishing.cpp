@@ -70,7 +70,8 @@ void LivePublishing::publishNow(TimePoint now) {
 }
 
 void runLivePublishing(LivePublishing& live, FileWatch& watch,
-                       const std::function<PublishSchedule::TimePoint()>& now) {
+                       const std::function<PublishSchedule::TimePoint()>& now,
+                       const std::function<bool()>& ready) {
     live.start(now());
     for (;;) {
         const std::optional<PublishSchedule::TimePoint> next = live.step(now());
@@ -81,7 +82,8 @@ void runLivePublishing(LivePublishing& live, FileWatch& watch,
         if (wake == FileWatch::Wake::Interrupted) {
             return;
         }
-        if (wake == FileWatch::Wake::Changed) {
+        if (wake == FileWatch::Wake::Changed ||
+            (wake == FileWatch::Wake::Ready && ready && ready())) {
             live.changed(now());
         }
     }
