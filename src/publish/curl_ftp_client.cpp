@@ -81,6 +81,8 @@ class CurlFtpClient final : public FtpClient {
     void release();
     // Runs one request on the session; rethrows what a callback of the client threw.
     CURLcode perform(const std::string& path);
+    // Throws for a failed request: the server's refusal, else ConnectionLost.
+    [[noreturn]] void fail(CURLcode code) const;
     // Sends `commands` in the directory changed to; false when the server refused one of them.
     bool runCommands(const std::vector<std::string>& commands);
     void raise(const std::function<void()>& event);
@@ -148,6 +150,20 @@ CURLcode CurlFtpClient::perform(const std::string& path) {
         std::rethrow_exception(callbackError_);
     }
     return code;
+}
+
+// What an SFTP server (which gives no FTP reply) answers for a refused request.
+bool refusedWithoutReply(CURLcode code) {
+    return code == CURLE_REMOTE_ACCESS_DENIED || code == CURLE_REMOTE_DISK_FULL ||
+           code == CURLE_UPLOAD_FAILED || code == CURLE_REMOTE_FILE_NOT_FOUND;
+}
+
+void CurlFtpClient::fail(CURLcode code) const {
+    const std::string text = session_->failureText(code);
+    if (session_->replies().refusal() != nullptr || refusedWithoutReply(code)) {
+        throw std::runtime_error(text);
+    }
+    throw ConnectionLost(text);
 }
 
 void CurlFtpClient::raise(const std::function<void()>& event) {
@@ -276,7 +292,7 @@ void CurlFtpClient::changeDir(const std::string& dir) {
         throw std::runtime_error(reply->text);
     }
     if (code != CURLE_OK) {
-        throw std::runtime_error(session_->failureText(code));
+        fail(code);
     }
     dir_ = dir;
     dirInUrl_ = dirInUrl;
@@ -315,9 +331,21 @@ void CurlFtpClient::put(const std::string& localPath, const std::string& remoteN
     if (readErrno_ != 0) {
         throwFileError(fullPath, readErrno_);
     }
-    if (code != CURLE_OK) {
-        throw std::runtime_error(session_->failureText(code));
+    if (code == CURLE_OK) {
+        return;
     }
+    if (const FtpReply* refusal = session_->replies().refusal()) {
+        throw StoreFailed(refusal->code, refusal->text);
+    }
+    // No reply: the server refused the file in its own terms (SFTP), or broke off the data
+    // that had begun to flow; else the connection failed.
+    const bool refused = refusedWithoutReply(code);
+    const bool brokenOff =
+        transferStarted_ && (code == CURLE_SEND_ERROR || code == CURLE_PARTIAL_FILE);
+    if (refused || brokenOff) {
+        throw StoreFailed(0, session_->failureText(code));
+    }
+    fail(code);
 }
 
 bool CurlFtpClient::runCommands(const std::vector<std::string>& commands) {
@@ -334,7 +362,7 @@ bool CurlFtpClient::runCommands(const std::vector<std::string>& commands) {
         return false;
     }
     if (code != CURLE_OK) {
-        throw std::runtime_error(session_->failureText(code));
+        fail(code);
     }
     return true;
 }

@@ -29,13 +29,7 @@ StationPublisher::StationPublisher(FtpClient& client, StationPublishSettings set
       settings_(std::move(settings)),
       log_(std::make_unique<LogCollector>()),
       upload_(std::make_unique<Upload>(client_, *log_)) {
-    upload_->setSecurity(settings_.security);
-    upload_->setRecordFile(settings_.recordFile);
     upload_->setStopCheck([this] { return stopped_.load(); });
-    settings_.request.changedOnly = true;
-    for (const std::string& name : publishedFileNames()) {
-        settings_.request.extraFiles.push_back(name);
-    }
 }
 
 StationPublisher::~StationPublisher() = default;
@@ -48,7 +42,15 @@ PublishReport StationPublisher::publish() {
     using Outcome = PublishReport::Outcome;
     const auto start = std::chrono::steady_clock::now();
     PublishReport report;
-    report.files = static_cast<int>(kInitials.size() + settings_.request.extraFiles.size());
+    UploadRequest request = settings_.request;
+    request.changedOnly = true;
+    if (settings_.searchPage) {
+        request.extraFiles.push_back(kSearchPageFileName);
+    }
+    for (const std::string& name : publishedFileNames()) {
+        request.extraFiles.push_back(name);
+    }
+    report.files = static_cast<int>(kInitials.size() + request.extraFiles.size());
     const auto finish = [&](Outcome outcome, std::string error = {}) {
         report.outcome = outcome;
         report.error = std::move(error);
@@ -66,19 +68,24 @@ PublishReport StationPublisher::publish() {
         }
         const std::filesystem::path localDir = pathFromLocal8Bit(settings_.localDir);
         splitLogFile(created.logFileName, created.logFileName, localDir, {});
+        if (settings_.searchPage) {
+            writeSearchPage(localDir, *settings_.searchPage);
+        }
         report.qsos = writePublishedFiles(localDir, pathFromUtf8(created.logFileName)).qsos;
     } catch (const std::exception& e) {
         // The ADIF file went during a save, or a file could not be written.
         return finish(isExistingFile(pathFromUtf8(settings_.adifPath)) ? Outcome::LocalFailure
-                                                                            : Outcome::AdifMissing,
+                                                                       : Outcome::AdifMissing,
                       e.what());
     }
 
     UploadOutcome uploaded = UploadOutcome::NoConnection;
     std::string error;
     bool stopped = false;
+    upload_->setSecurity(settings_.security);
+    upload_->setRecordFile(settings_.recordFile);
     try {
-        uploaded = upload_->run(settings_.request);
+        uploaded = upload_->run(request);
     } catch (const UploadStopped&) {
         stopped = true;
     } catch (const std::exception& e) {
@@ -93,6 +100,12 @@ PublishReport StationPublisher::publish() {
         return finish(Outcome::Stopped);
     }
     if (!error.empty()) {
+        if (!done.failedFile.empty()) {
+            report.failure = PublishReport::Failure::Store;
+            report.failedFile = done.failedFile;
+        } else if (done.connectionLost) {
+            report.failure = PublishReport::Failure::Connection;
+        }
         return finish(Outcome::UploadFailed, error);
     }
     switch (uploaded) {
@@ -107,8 +120,11 @@ PublishReport StationPublisher::publish() {
     if (done.connectionRefused) {
         return finish(Outcome::ConnectionRefused, upload_->connectionError());
     }
-    return finish(done.loginRefused ? Outcome::LoginRefused : Outcome::UploadFailed,
-                  upload_->connectionError());
+    if (done.loginRefused) {
+        return finish(Outcome::LoginRefused, upload_->connectionError());
+    }
+    report.failure = PublishReport::Failure::Connection;
+    return finish(Outcome::UploadFailed, upload_->connectionError());
 }
 
 }  // namespace tarnwick

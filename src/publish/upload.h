@@ -47,6 +47,13 @@ struct UploadReport {
     bool renameRefused = false;            // the server refused a rename during this upload
     bool loginRefused = false;             // the server answered but refused the login
     bool connectionRefused = false;        // the server's identity or lack of encryption
+    // What ended an upload that failed after the login: the store that the server refused or
+    // broke off (the file under its own name, the server's reply as StoreFailed carries it), or
+    // the connection lost.
+    std::string failedFile;
+    std::string storeError;
+    int storeReplyCode = 0;
+    bool connectionLost = false;
 };
 
 // What the upload needs from the window (or from tarnwick-cli) that runs it.
@@ -136,7 +143,7 @@ class Upload {
     std::filesystem::path recordFile_;
     UploadReport report_;
     std::function<bool()> stop_;
-    bool renameWorks_ = true;      // until the server refuses a rename
+    bool renameWorks_ = true;  // until the server refuses a rename
 };
 
 }  // namespace tarnwick
