@@ -136,6 +136,57 @@ class PublishingTest : public QObject {
         }
     }
 
+    // What the status bar says of each kind of failure, tried again or not.
+    void statusNamesWhatFailed() {
+        using Outcome = PublishReport::Outcome;
+        using Failure = PublishReport::Failure;
+        struct Case {
+            Outcome outcome;
+            Failure failure;
+            const char* error;
+            const char* retried;  // at 14:06:10
+            const char* once;
+        };
+        const Case cases[] = {
+            {Outcome::UploadFailed, Failure::Connection, "Couldn't connect to server",
+             "Brak połączenia, ponowię o 14:06:10",
+             "Nie opublikowano: Brak połączenia: Couldn't connect to server"},
+            {Outcome::UploadFailed, Failure::Store, "426 Transfer aborted.",
+             "Serwer przerwał wysyłanie J.TXT: 426 Transfer aborted., ponowię o 14:06:10",
+             "Nie opublikowano: Serwer przerwał wysyłanie J.TXT: 426 Transfer aborted."},
+            {Outcome::UploadFailed, Failure::Store, "Failure when sending data to the peer",
+             "Serwer przerwał wysyłanie J.TXT: Failure when sending data to the peer, ponowię o "
+             "14:06:10",
+             "Nie opublikowano: Serwer przerwał wysyłanie J.TXT: Failure when sending data to the "
+             "peer"},
+            {Outcome::UploadFailed, Failure::Store, "553 Not allowed.",
+             "Serwer odrzucił wysyłanie J.TXT: 553 Not allowed., ponowię o 14:06:10",
+             "Nie opublikowano: Serwer odrzucił wysyłanie J.TXT: 553 Not allowed."},
+            {Outcome::UploadFailed, Failure::DiskFull, "552 Quota exceeded.",
+             "Brak miejsca na serwerze na J.TXT: 552 Quota exceeded., ponowię o 14:06:10",
+             "Nie opublikowano: Brak miejsca na serwerze na J.TXT: 552 Quota exceeded."},
+            {Outcome::UploadFailed, Failure::None, "550 No such directory.",
+             "Błąd wysyłki: 550 No such directory., ponowię o 14:06:10",
+             "Nie opublikowano: Błąd wysyłki: 550 No such directory."},
+            {Outcome::AdifMissing, Failure::None, "Nie ma pliku X.adi",
+             "Brak pliku ADIF, ponowię o 14:06:10",
+             "Nie opublikowano: Brak pliku ADIF: Nie ma pliku X.adi"},
+        };
+        const QDateTime now = QDateTime::currentDateTime();
+        const QDateTime retryAt(now.date(), QTime(14, 6, 10));
+        for (const Case& c : cases) {
+            PublishReport report;
+            report.outcome = c.outcome;
+            report.failure = c.failure;
+            report.error = c.error;
+            if (c.failure == Failure::Store || c.failure == Failure::DiskFull) {
+                report.failedFile = "J.TXT";
+            }
+            QCOMPARE(gui::publishStatusText(report, retryAt, now), QString::fromUtf8(c.retried));
+            QCOMPARE(gui::publishStatusText(report, {}, now), QString::fromUtf8(c.once));
+        }
+    }
+
     // With no station used yet, "Publikuj" opens the upload window as the publish's first
     // step: closed, it publishes nothing and says nothing; the station confirmed in it with
     // "Publikuj" is published from its own ADIF file and remembered. Opened from the menu
