@@ -7,7 +7,8 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 # Fuzzing, each target on generated input for about half a minute, in a clang build of its own;
 # a crash, a hang or a difference from the reference code fails the tests. LOG creation and
-# splitting (inputs of up to 8 kB: long lines, many records), then Tarnwick.ini. It runs before
+# splitting (inputs of up to 8 kB: long lines, many records), then Tarnwick.ini, then the
+# decoders of the loggers' network messages (seeded with the captured datagrams). It runs before
 # the tests, so that their summary closes the output.
 fuzz_dir="$here/build-fuzz"
 (
@@ -15,7 +16,7 @@ fuzz_dir="$here/build-fuzz"
     cmake --preset fuzz -B "$fuzz_dir" >/dev/null
     cmake --build --preset fuzz --parallel "$(nproc)"
 )
-fuzz() {  # fuzz NAME DICT SEEDS
+fuzz() {  # fuzz NAME DICT SEEDS (SEEDS relative to tests/fuzz)
     local corpus
     corpus="$(mktemp -d)"
     "$fuzz_dir/bin/$1" -max_total_time=30 -timeout=25 -max_len=8192 -print_final_stats=1 \
@@ -24,6 +25,7 @@ fuzz() {  # fuzz NAME DICT SEEDS
 }
 fuzz conversion_fuzzer adif.dict corpus
 fuzz ini_fuzzer ini.dict ini_corpus
+fuzz sources_fuzzer sources.dict ../sources/fixtures
 
 # The Debian package, built in a folder of its own and checked (contents, validators, lintian,
 # its programs started from the unpacked package).

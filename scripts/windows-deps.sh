@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # Builds the Windows libraries the whole program links statically, from Debian's own source
 # packages, with Debian's MinGW-w64: OpenSSL, libssh2 (on OpenSSL, for Ed25519 and ECDSA host
-# keys), libcurl, and a static Qt (Core, Gui, Widgets, Test; the windows and offscreen platform
-# plugins, the Windows style). Each goes once per machine into a folder of the cache named by
-# its version and build options, so that a changed option builds it anew:
+# keys), libcurl, expat (the XML of N1MM Logger+'s broadcasts), and a static Qt (Core, Gui,
+# Widgets, Test; the windows and offscreen platform plugins, the Windows style). Each goes once
+# per machine into a folder of the cache named by its version and build options, so that a
+# changed option builds it anew:
 #   ${XDG_CACHE_HOME:-~/.cache}/tarnwick/windows/<name>-<version>-<hash of the options>/
 # The last line printed holds the install folders, separated by ';' (the value of
 # TARNWICK_WINDOWS_PREFIXES, cmake/mingw-w64-x86_64.cmake); progress goes to stderr.
 #   scripts/windows-deps.sh            every library
-#   scripts/windows-deps.sh qt|curl    Qt only, or OpenSSL, libssh2 and libcurl only
+#   scripts/windows-deps.sh qt|curl|expat    Qt only, OpenSSL, libssh2 and libcurl only, or expat
+#                                            only
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 what="${1:-all}"
@@ -74,18 +76,22 @@ timed() {  # label minutes command...: runs a build once, saying beforehand how 
     log "$label built in $(( ($(date +%s) - start + 30) / 60 )) minutes"
 }
 
-# cmake_library SOURCE_NAME VERSION DIR PREFIXES OPTIONS...: a library with a CMake build,
-# configured with the options, built and installed into DIR/prefix; PREFIXES are the folders of
-# the libraries it needs. A build that was cut off (same folder, so the same options) goes on
-# where it stopped.
+# cmake_library SOURCE_NAME[/SUBFOLDER] VERSION DIR PREFIXES OPTIONS...: a library with a CMake
+# build (in SUBFOLDER of its source, if given), configured with the options, built and installed
+# into DIR/prefix; PREFIXES are the folders of the libraries it needs. A build that was cut off
+# (same folder, so the same options) goes on where it stopped. A function named in
+# $after_configure runs between configuring and building, in the build folder.
+after_configure=
 cmake_library() {
-    local name="$1" version="$2" dir="$3" needs="$4" src
+    local name="${1%%/*}" sub="" version="$2" dir="$3" needs="$4" src
+    [ "$name" = "$1" ] || sub="/${1#*/}"
     shift 4
-    src="$(fetch_source "$name" "$version")"
+    src="$(fetch_source "$name" "$version")$sub"
     rm -rf "$dir/prefix"
     cmake -S "$src" -B "$dir/build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
         -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DTARNWICK_WINDOWS_PREFIXES="$needs" \
         -DCMAKE_INSTALL_PREFIX="$dir/prefix" "$@" >&2
+    [ -z "$after_configure" ] || (cd "$dir/build" && "$after_configure")
     cmake --build "$dir/build" --parallel "$jobs" >&2
     cmake --install "$dir/build" >&2
     rm -rf "$dir/build"
@@ -131,6 +137,20 @@ build_curl() {
         "${curl_opts[@]}"
 }
 
+# expat: the library alone, static (its users get XML_STATIC from its CMake package). Debian's
+# security patches test "#if XML_DTD == 1", as Debian's own autotools build defines it; the CMake
+# build defines XML_DTD empty, so its configuration header is given the 1.
+expat_version=2.5.0
+expat_opts=(-DEXPAT_SHARED_LIBS=OFF -DEXPAT_BUILD_TOOLS=OFF -DEXPAT_BUILD_EXAMPLES=OFF
+    -DEXPAT_BUILD_TESTS=OFF -DEXPAT_BUILD_DOCS=OFF -DEXPAT_BUILD_PKGCONFIG=OFF)
+expat_dir="$(key_dir expat "$expat_version" "${expat_opts[@]}" xml_dtd_1)"
+expat_dtd_value() { sed -i 's/^#define XML_DTD *$/#define XML_DTD 1/' expat_config.h; }
+build_expat() {
+    after_configure=expat_dtd_value
+    cmake_library expat/expat "$expat_version" "$expat_dir" "" "${expat_opts[@]}"
+    after_configure=
+}
+
 # Qt: the host tools (moc, uic, rcc) are Debian's qt6-base-dev-tools of the same version. Off:
 # what the program does not use, the Wacom tablet header that Debian's source leaves out, and
 # OpenGL with its run-time choice (the windows platform plugin of 6.4.2 needs both off or both on).
@@ -156,7 +176,10 @@ if [ "$what" = all ] || [ "$what" = curl ]; then
     [ -e "$libssh2_dir/done" ] || timed "libssh2 $libssh2_version for Windows" 1 build_libssh2
     [ -e "$curl_dir/done" ] || timed "libcurl $curl_version for Windows" 3 build_curl
 fi
+if [ "$what" = all ] || [ "$what" = expat ]; then
+    [ -e "$expat_dir/done" ] || timed "expat $expat_version for Windows" 1 build_expat
+fi
 if [ "$what" = all ] || [ "$what" = qt ]; then
     [ -e "$qt_dir/done" ] || timed "Qt $qt_version for Windows" 30 build_qt
 fi
-echo "$qt_dir/prefix;$curl_dir/prefix;$libssh2_dir/prefix;$openssl_dir/prefix"
+echo "$qt_dir/prefix;$curl_dir/prefix;$libssh2_dir/prefix;$openssl_dir/prefix;$expat_dir/prefix"

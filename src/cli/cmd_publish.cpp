@@ -8,6 +8,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <system_error>
 
 #include "base/file_io.h"
 #include "cli/command.h"
@@ -18,10 +19,12 @@
 #include "cli/upload_options.h"
 #include "config/config_dir.h"
 #include "config/configuration.h"
+#include "config/station_choices.h"
 #include "conversion/log_creation.h"
 #include "conversion/log_splitting.h"
 #include "publish/stored_files_record.h"
 #include "web/published_files.h"
+#include "web/search_page.h"
 
 namespace tarnwick::cli {
 
@@ -43,6 +46,27 @@ std::optional<std::chrono::milliseconds> parseSeconds(const std::string& text) {
         return std::nullopt;
     }
     return std::chrono::milliseconds(static_cast<long long>(value * 1000 + 0.5));
+}
+
+// With --search-page, a local directory that has no szukaj.html gets the station's page, with
+// the title and QSL address chosen for the slot in the window, else titled with the station's
+// call; each publish makes its companion files beside it. Says so on `out`.
+void makeMissingSearchPage(const std::string& localDir, int slot, const UploadRequest& request,
+                           std::ostream& out) {
+    const std::filesystem::path dir = pathFromLocal8Bit(localDir);
+    std::error_code error;
+    if (!std::filesystem::is_directory(dir, error) || isExistingFile(dir / kSearchPageFileName)) {
+        return;  // a missing directory fails the split, which says so
+    }
+    const StationChoices chosen = loadStationChoices(configDir(), slot);
+    SearchPageSettings page = stationSearchPage(request.user, request.host);
+    if (!chosen.title.empty()) {
+        page.titleUtf8 = chosen.title;
+    }
+    if (isAllowedQslTemplate(chosen.qslAddress)) {
+        page.qslTemplate = chosen.qslAddress;
+    }
+    out << kSearchPageMade << utf8FromPath(writeSearchPage(dir, page)) << std::endl;
 }
 
 WatchTiming watchTiming(const Arguments& args) {
@@ -96,6 +120,10 @@ int runPublish(const Arguments& args, Output& output) {
             isKeyLogin(request, security))) {  // refused before the conversion, not after it
         output.err << kUploadFieldsMissing << "\n";
         return kExitRefused;
+    }
+
+    if (args.find("--search-page") != nullptr) {
+        makeMissingSearchPage(localDir, *slot, request, output.out);
     }
 
     if (watch) {

@@ -18,6 +18,9 @@ inline constexpr const char* kSlotLacksEnd = ")";
 inline constexpr const char* kMissingAdifPath = "ścieżki pliku ADIF";
 inline constexpr const char* kMissingLocalDir = "katalogu lokalnego";
 
+// publish --search-page, making the page that the local directory lacked: kSearchPageMade path
+inline constexpr const char* kSearchPageMade = "Utworzono stronę wyszukiwarki ";
+
 // trust
 //  not the given fingerprint: kTrustServer server kTrustHasFingerprint fingerprint
 //  kTrustNotGiven given kTrustNotRemembered

@@ -68,6 +68,25 @@ class TagPattern {
 constexpr TagPattern kFieldPatterns[] = {TagPattern(kTagOpenings[0]), TagPattern(kTagOpenings[1]),
                                          TagPattern(kTagOpenings[2]), TagPattern(kTagOpenings[3])};
 constexpr TagPattern kEndOfRecord("<EOR>");
+constexpr std::string_view kSubModeOpening = "<SUBMODE:";
+constexpr TagPattern kSubModePattern(kSubModeOpening);
+
+// Where the first "<SUBMODE:" (in any case) of [begin, end) ends, or nullptr. Only records of a
+// mode group look for it, so the scan of every record finds four tags, not five.
+const char* subModeOpened(const char* begin, const char* end) {
+    if (end - begin < static_cast<std::ptrdiff_t>(kSubModeOpening.size())) {
+        return nullptr;
+    }
+    const char* found = nullptr;
+    // A "<" among the last eight bytes begins no such tag; each one scanned has a byte after it.
+    scan::forEachTagStart<'S'>(begin, end - (kSubModeOpening.size() - 1), [&](const char* at) {
+        if (kSubModePattern.isAt(at, end)) {
+            found = at + kSubModeOpening.size();
+        }
+        return found == nullptr;
+    });
+    return found;
+}
 
 // The tag openings that the record loop looks for, told apart by the low four bits of their
 // fourth byte, the third letter (R, H, O, N, D, L: "<EOR>", "<EOH>", "<QSO_DATE:", "<BAND:",
@@ -163,6 +182,33 @@ TARNWICK_ALWAYS_INLINE const char* findEither(const char* p, const char* end, co
 }
 
 }  // namespace
+
+std::size_t AdifRecord::writeModeCodeOfGroup(std::string_view modeValue, char* out) {
+    return writeModeCode(modeValue, out) | (hasSubModes(modeValue) ? kHasSubModes : 0);
+}
+
+// Out of line: the usual record has no mode group.
+[[gnu::noinline]] std::size_t AdifRecord::writeSubModeCodeOf(const char* begin, const char* end,
+                                                             const char* limit, char* out) const {
+    const char* const opened = subModeOpened(begin, end);
+    if (opened == nullptr) {
+        return 0;
+    }
+    const auto value = [&] {
+        const char* at = std::find(opened, end, '>');
+        if (at == end) {
+            return std::string_view(end, 0);  // no ">": an empty value
+        }
+        ++at;
+        return std::string_view(
+            at, static_cast<std::size_t>(findEither(at, end, limit, ' ', '<') - at));
+    };
+    // The memo copies a code whole, also where there is none: written aside first.
+    char code[CodeMemo::kMaxCode];
+    const std::size_t length = subModeCodes_.write(opened, end, limit, value, code);
+    std::copy(code, code + length, out);
+    return length;
+}
 
 void AdifRecord::clear() {
     text_.clear();
@@ -300,8 +346,16 @@ std::size_t AdifRecord::writeLogLineOf(std::string_view text, const char* limit,
         *p++ = ' ';
     }
     if (tags[kMode] != kNotFound) {
-        p += modeCodes_.write(
+        const std::size_t written = modeCodes_.write(
             openingEnd(kMode), end, limit, [&] { return wordOf(kMode); }, p);
+        std::size_t length = written & ~kHasSubModes;
+        if (written != length) [[unlikely]] {
+            // A mode group: a SUBMODE that has a code of its own stands in for the group's.
+            if (const std::size_t own = writeSubModeCodeOf(text.data(), end, limit, p)) {
+                length = own;
+            }
+        }
+        p += length;
         *p++ = ' ';
         *p++ = ' ';
         *p++ = '.';

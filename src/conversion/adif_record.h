@@ -29,7 +29,8 @@ class AdifRecord {
     // Writes the LOG line of the record into `out`, which has room for kMaxLogLine + 2
     // characters (the LOG line and its line break), and returns its length: the date, band, mode
     // and call parts of those fields that the record holds, each field found by the first
-    // occurrence of its tag opening.
+    // occurrence of its tag opening. The mode part of a mode group (MFSK, DIGITALVOICE ...) takes
+    // the code of its SUBMODE, found alike, when that has one.
     std::size_t writeLogLine(char* out) const;
 
     // The usual record, taken straight from the bytes read: one line at the start of `bytes`,
@@ -61,9 +62,20 @@ class AdifRecord {
     bool inPlace_ = false;
     TagPositions tags_{kNotFound, kNotFound, kNotFound, kNotFound};
     std::size_t tagsFound_ = 0;
+    // The mode code of a MODE value as modeCodes_ keeps it: with kHasSubModes added for a mode
+    // group, whose SUBMODE may give the code instead.
+    static constexpr std::size_t kHasSubModes = 0x100;
+    static std::size_t writeModeCodeOfGroup(std::string_view modeValue, char* out);
+    // writeSubModeCode of the value of the first SUBMODE in the record text [begin, end), found
+    // as the other fields are; 0 (nothing written) when there is none. The bytes up to `limit`
+    // may be read.
+    std::size_t writeSubModeCodeOf(const char* begin, const char* end, const char* limit,
+                                   char* out) const;
+
     // The codes of the band and mode values met so far.
     mutable CodeMemo bandCodes_{&writeBandCode};
-    mutable CodeMemo modeCodes_{&writeModeCode};
+    mutable CodeMemo modeCodes_{&writeModeCodeOfGroup};
+    mutable CodeMemo subModeCodes_{&writeSubModeCode};
 };
 
 }  // namespace tarnwick

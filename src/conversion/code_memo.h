@@ -26,10 +26,11 @@ class CodeMemo {
         }
     }
 
-    // Writes the code of the value of a tag into `out` as the writer does and returns its
-    // length. `opened` is where the tag's opening ends, in a text that ends at `end`, and
-    // valueOf() gives the value (from the first ">" on, up to the first blank or "<" after it,
-    // or the end); the bytes up to `limit` may be read.
+    // Writes the code of the value of a tag into `out` as the writer does and returns what the
+    // writer returns (its length, maybe with a mark of the writer's own in the higher bits).
+    // `opened` is where the tag's opening ends, in a text that ends at `end`, and valueOf() gives
+    // the value (from the first ">" on, up to the first blank or "<" after it, or the end); the
+    // bytes up to `limit` may be read.
     template <typename ValueOf>
     std::size_t write(const char* opened, const char* end, const char* limit, ValueOf&& valueOf,
                       char* out) {

@@ -57,6 +57,39 @@ constexpr ModeEntry kModeEntries[] = {
     {modeKey("TOR"), {'T', 'O', 'R'}},    {modeKey("HELL"), {'H', 'E', 'L'}},
     {modeKey("OLIVIA"), {'O', 'L', 'V'}},
 };
+
+// ADIF 3.1's mode groups whose sub-modes are modes of their own, which a record's mode code
+// names: MFSK (FT4, Q65, JS8, FST for FST4 and FST4W, JTM for JTMS, FSQ for FSQCALL; MFS for
+// MFSK16 and the like), DIGITALVOICE (C4F for C4FM, DMR, DST for DSTAR, FDV for FREEDV, M17),
+// FSK and MTONE (SCA for SCAMP_...), DYNAMIC (VAR for VARA ...). The other groups' sub-modes are
+// variants whose code is the group's (PSK for PSK31, QPSK63 and 8PSK125, JT6 for JT65A, JT9 for
+// JT9-1, DOM for DOMINOEX, THO for THOR22 ...), as are those of the classic table's modes (SSB
+// with USB or LSB, HEL with FSKHELL, OLV, RTY with ASCI, TOR with GTOR, CW with PCW): such a
+// record keeps the group's code without a look for its SUBMODE.
+constexpr std::string_view kSubModeGroups[] = {"DIGITALVOICE", "DYNAMIC", "FSK", "MFSK", "MTONE"};
+
+// The sub-modes whose code is not their mode code, by the beginning of their value: FreeDV's
+// usual short name.
+struct SubModeCode {
+    std::string_view start;
+    char code[kMaxModeCode];
+};
+constexpr SubModeCode kSubModeCodes[] = {
+    {"FREEDV", {'F', 'D', 'V'}},
+};
+
+// Whether `value` begins with `capitals`, its letters in any case.
+bool startsWithCapitals(std::string_view value, std::string_view capitals) {
+    if (value.size() < capitals.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < capitals.size(); ++i) {
+        if (capital(value[i]) != capitals[i]) {
+            return false;
+        }
+    }
+    return true;
+}
 }  // namespace
 
 std::size_t writeBandCode(std::string_view bandValue, char* out) {
@@ -107,6 +140,41 @@ std::size_t writeModeCode(std::string_view modeValue, char* out) {
     }
     out[0] = 'S';
     return 1;
+}
+
+bool hasSubModes(std::string_view modeValue) {
+    // Most values are turned away by their length alone.
+    constexpr std::uint32_t kGroupLengths = [] {
+        std::uint32_t lengths = 0;
+        for (const std::string_view group : kSubModeGroups) {
+            lengths |= std::uint32_t{1} << group.size();
+        }
+        return lengths;
+    }();
+    if (modeValue.size() >= 32 || (kGroupLengths >> modeValue.size() & 1) == 0) {
+        return false;
+    }
+    for (const std::string_view group : kSubModeGroups) {
+        if (modeValue.size() == group.size() && startsWithCapitals(modeValue, group)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::size_t writeSubModeCode(std::string_view subModeValue, char* out) {
+    for (const SubModeCode& entry : kSubModeCodes) {
+        if (startsWithCapitals(subModeValue, entry.start)) {
+            std::memcpy(out, entry.code, kMaxModeCode);
+            return kMaxModeCode;
+        }
+    }
+    char code[kMaxModeCode];
+    if (writeModeCode(subModeValue, code) != kMaxModeCode) {
+        return 0;
+    }
+    std::memcpy(out, code, kMaxModeCode);
+    return kMaxModeCode;
 }
 
 std::size_t writeDatePart(std::string_view qsoDateValue, char* out) {

@@ -26,6 +26,16 @@ std::size_t writeBandCode(std::string_view bandValue, char* out);
 // control character or "." among those characters) the one-character "S".
 inline constexpr std::size_t kMaxModeCode = 3;
 std::size_t writeModeCode(std::string_view modeValue, char* out);
+// Whether a MODE value (in any case) is one of ADIF's mode groups whose SUBMODE names the mode
+// that a visitor knows (MFSK with FT4, Q65 or JS8; DIGITALVOICE with C4FM ...). Groups whose
+// sub-modes are variants of theirs (PSK with PSK31, JT65 with JT65A, SSB with USB) are not
+// among them: their code is the group's.
+bool hasSubModes(std::string_view modeValue);
+// The code of a SUBMODE value that stands in for its group's: the sub-mode table's, else the
+// mode code of the value ("FT4", "Q65", "C4F", "MFS" for MFSK16). Returns 0 and writes nothing
+// where that would be "S" (an empty value, or one that would hide the "."): the group's code
+// stays then.
+std::size_t writeSubModeCode(std::string_view subModeValue, char* out);
 // The date part (" YYYY-MM-DD ", 12 characters) from a QSO_DATE value, taken by position.
 inline constexpr std::size_t kMaxDatePart = 12;
 std::size_t writeDatePart(std::string_view qsoDateValue, char* out);

@@ -7,6 +7,7 @@
 #include "base/atomic_file.h"
 #include "base/file_io.h"
 #include "conversion/log_formats.h"
+#include "web/messages.h"
 
 namespace tarnwick {
 
@@ -28,7 +29,59 @@ void replaceBetween(std::string& html, std::string_view open, std::string_view c
     html.replace(start + open.size(), end - start - open.size(), text);
 }
 
+// Whether `part` (in capitals) reads as a call sign: one to three letters or digits, a digit,
+// up to three letters or digits, a letter.
+bool readsAsCall(std::string_view part) {
+    const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    if (part.size() < 3 || part.size() > 8 || isDigit(part.back())) {
+        return false;
+    }
+    // The digit that ends the prefix: one of the second to fourth characters, with at most three
+    // characters between it and the last.
+    for (std::size_t digit = 1; digit <= 3 && digit + 1 < part.size(); ++digit) {
+        if (isDigit(part[digit]) && part.size() - digit - 2 <= 3) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The first part of `text` between characters other than letters and digits that reads as a
+// call sign, in capitals; "" when none does.
+std::string callIn(std::string_view text) {
+    const std::string capitals = toCapitals(text);
+    const auto isLetterOrDigit = [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    };
+    std::size_t start = 0;
+    while (start < capitals.size()) {
+        std::size_t end = start;
+        while (end < capitals.size() && isLetterOrDigit(capitals[end])) {
+            ++end;
+        }
+        const std::string_view part = std::string_view(capitals).substr(start, end - start);
+        if (readsAsCall(part)) {
+            return std::string(part);
+        }
+        start = end + 1;
+    }
+    return {};
+}
+
 }  // namespace
+
+std::string stationCall(std::string_view user, std::string_view host) {
+    std::string call = callIn(user);
+    return call.empty() ? callIn(host) : call;
+}
+
+SearchPageSettings stationSearchPage(std::string_view user, std::string_view host) {
+    SearchPageSettings page;
+    if (const std::string call = stationCall(user, host); !call.empty()) {
+        page.titleUtf8 = kStationPageTitle + call;
+    }
+    return page;
+}
 
 std::string escapeHtml(std::string_view text) {
     std::string out;

@@ -31,6 +31,17 @@ std::string searchPageHtml(const SearchPageSettings& settings = {});
 // `text` with & < > " ' written as character references, so that HTML shows it as it is.
 std::string escapeHtml(std::string_view text);
 
+// The station's call sign as its FTP login or server name tells it: the first part of `user`,
+// else of `host`, between characters other than ASCII letters and digits ("sp9xyz",
+// "sp9xyz.pl", "ftpes://ftp.sp9xyz.pl:21"), that reads as a call sign (up to three letters or
+// digits, a digit, up to three more, a letter last: SP9XYZ, 9A1AA, W1AW), in capitals; "" when
+// no part does ("ham", "127.0.0.1").
+std::string stationCall(std::string_view user, std::string_view host);
+
+// The page of a station that chose no title: "Log stacji SP9XYZ" with the call that stationCall
+// finds, the page's own title when it finds none.
+SearchPageSettings stationSearchPage(std::string_view user, std::string_view host);
+
 // Writes the page as `dir`/szukaj.html, replacing an earlier one so that a reader sees the old
 // or the new page whole; returns its path. Throws std::runtime_error naming the file when it
 // cannot be written.

@@ -1,6 +1,8 @@
 // `search-page`: the page written into a folder with its title and QSL address, escaped, and
 // installed as it is; the index of prefixed calls made of the folder's TXT files beside it.
 
+#include "web/search_page.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
@@ -60,6 +62,31 @@ TEST(SearchPage, WritesThePageWithItsTitleEscaped) {
 }
 
 // The QSL address goes into the page as text; only mailto: and https: addresses are taken.
+// The call that titles a station's page made without a title: from the FTP login, else from the
+// server's name.
+TEST(SearchPage, StationCallFromLoginOrHost) {
+    const struct {
+        const char* user;
+        const char* host;
+        const char* call;
+    } cases[] = {
+        {"sp9xyz", "127.0.0.1", "SP9XYZ"},
+        {"9a1aa", "", "9A1AA"},
+        {"w1aw", "", "W1AW"},
+        {"ham", "ftp.sp9xyz.pl", "SP9XYZ"},
+        {"u123456", "ftpes://sp9xyz.pl:2121", "SP9XYZ"},
+        {"sp9xyz@sp9xyz.pl", "", "SP9XYZ"},
+        {"admin", "ftp.home.pl", ""},
+        {"user1", "192.168.1.10", ""},
+        {"", "", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(stationCall(c.user, c.host), c.call) << c.user << " " << c.host;
+    }
+    EXPECT_EQ(stationSearchPage("sp9xyz", "").titleUtf8, "Log stacji SP9XYZ");
+    EXPECT_FALSE(stationSearchPage("ham", "127.0.0.1").titleUtf8);
+}
+
 TEST(SearchPage, QslAddress) {
     test::TempDir dir;
     const std::string page = (dir / "szukaj.html").string();

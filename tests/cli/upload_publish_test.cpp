@@ -10,6 +10,7 @@
 
 #include "config/config_dir.h"
 #include "config/configuration.h"
+#include "config/station_choices.h"
 #include "publish/upload.h"
 #include "tests/cli/run_cli.h"
 #include "tests/cli/upload_fixture.h"
@@ -183,6 +184,52 @@ TEST_F(CliUpload, PublishCarriesAdifToServer) {
     }
     EXPECT_NE(readBytes(remoteDir() / "S.TXT").find("SP9XYZ"), std::string::npos);
     EXPECT_NE(readBytes(remoteDir() / "D.TXT").find("DL1AB"), std::string::npos);
+}
+
+// publish --search-page stores the page of the local directory with its companions; one
+// that is not there is made first: the title chosen for the station in the window, else one
+// with the station's call; a page that is there is kept.
+TEST_F(CliUpload, PublishMakesTheMissingSearchPage) {
+    startServer({}, "sp9xyz");
+    writeBytes(local() / "sp.adi", "<EOH>\r\n<CALL:5>DL1AB <MODE:2>CW <EOR>\r\n");
+    configure(1, (local() / "sp.adi").string(), local().string());
+    const auto run = [&] {
+        return runCli({"publish", "--slot", "1", "--user", "sp9xyz", "--port",
+                       std::to_string(server().port()), "--search-page"});
+    };
+    const std::string made = "Utworzono stronę wyszukiwarki " + (local() / "szukaj.html").string();
+
+    test::ProcessResult r = run();
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(lines(r.out)[0], made);
+    const std::string page = readBytes(local() / "szukaj.html");
+    EXPECT_NE(page.find("<title>Log stacji SP9XYZ</title>"), std::string::npos);
+    EXPECT_NE(page.find("<h1 id=\"title\">Log stacji SP9XYZ</h1>"), std::string::npos);
+    for (const char* name : {"szukaj.html", "prefiksy.txt", "stan.json"}) {
+        EXPECT_EQ(readBytes(remoteDir() / name), readBytes(local() / name)) << name;
+    }
+    EXPECT_EQ(storedNames().size(), 39u);
+
+    // A page of the station's own is kept and stored as it is.
+    writeBytes(local() / "szukaj.html", "<!DOCTYPE html>\r\n<title>Moja strona</title>\n");
+    r = run();
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(lines(r.out)[0], made);
+    EXPECT_EQ(readBytes(remoteDir() / "szukaj.html"),
+              "<!DOCTYPE html>\r\n<title>Moja strona</title>\n");
+
+    // The title and QSL address chosen in the window win over the call.
+    fs::remove(local() / "szukaj.html");
+    saveStationChoices(configDir(), 1,
+                       {.searchPage = true, .title = "Zawody", .qslAddress = "https://qsl.pl/"});
+    r = run();
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(lines(r.out)[0], made);
+    EXPECT_NE(readBytes(remoteDir() / "szukaj.html").find("<title>Zawody</title>"),
+              std::string::npos);
+    EXPECT_NE(readBytes(remoteDir() / "szukaj.html")
+                  .find("<meta name=\"qsl\" content=\"https://qsl.pl/\">"),
+              std::string::npos);
 }
 
 TEST_F(CliUpload, PublishRefusesIncompleteSlot) {

@@ -104,6 +104,77 @@ TEST(LogCreation, LogLinesByteForByte) {
     }
 }
 
+// A mode group's SUBMODE gives the mode code when it has one of its own; the SUBMODE is found as
+// MODE is (first occurrence, any case, the length not used), in a record of one line or of
+// several.
+TEST(LogCreation, SubModeCodes) {
+    struct Case {
+        const char* mode;
+        const char* subMode;  // nullptr: no SUBMODE
+        const char* code;
+    };
+    const Case cases[] = {
+        {"MFSK", "FT4", "FT4"},
+        {"mfsk", "ft4", "FT4"},
+        {"MFSK", "Q65", "Q65"},
+        {"MFSK", "JS8", "JS8"},
+        {"MFSK", "FST4", "FST"},
+        {"MFSK", "MFSK16", "MFS"},
+        {"MFSK", nullptr, "MFS"},
+        {"MFSK", "", "MFS"},
+        {"MFSK", "A.B", "MFS"},
+        {"DIGITALVOICE", "C4FM", "C4F"},
+        {"DIGITALVOICE", "DSTAR", "DST"},
+        {"DIGITALVOICE", "FREEDV", "FDV"},
+        {"PSK", "PSK31", "PSK"},
+        {"PSK", "BPSK", "PSK"},
+        {"PSK", "QPSK63", "PSK"},
+        {"PSK", "8PSK125F", "PSK"},
+        {"JT65", "JT65B", "JT6"},
+        {"JT9", "JT9-1", "JT9"},
+        {"DYNAMIC", "VARA HF", "VAR"},
+        {"FSK", "SCAMP_FAST", "SCA"},
+        // Groups of variants, the classic table's modes and modes that are no group keep their
+        // codes.
+        {"JT65", "FT8", "JT6"},
+        {"PSK", "SIM31", "PSK"},
+        {"SSB", "USB", "SSB"},
+        {"SSB", "LSB", "SSB"},
+        {"HELL", "FSKHELL", "HEL"},
+        {"OLIVIA", "OLIVIA 8/250", "OLV"},
+        {"RTTY", "ASCI", "RTY"},
+        {"CW", "PCW", " CW"},
+        {"FT8", "FT4", "FT8"},
+        {"USB", "FT4", "USB"},
+        {"MFSKX", "FT4", "MFS"},
+    };
+    const auto field = [](const std::string& name, const char* value) {
+        return "<" + name + ":" + std::to_string(std::strlen(value)) + ">" + value + " ";
+    };
+    for (const Case& c : cases) {
+        const std::string sub = c.subMode != nullptr ? field("SUBMODE", c.subMode) : "";
+        const std::string mode = field("MODE", c.mode);
+        const std::string expected = " 2024-03-16  17  " + std::string(c.code) + "  .JA1ABC\r\n";
+        const std::string records[] = {
+            // One line, SUBMODE after MODE as WSJT-X writes it.
+            "<CALL:6>JA1ABC <QSO_DATE:8>20240316 <BAND:3>17M " + mode + sub + "<EOR>\r\n",
+            // Several lines, SUBMODE before MODE, after a field that merely ends like it.
+            "<CALL:6>JA1ABC\r\n<MY_SUBMODE:3>CW8 " + sub +
+                "\r\n<QSO_DATE:8>20240316 <BAND:3>17M\r\n" + mode + "<EOR>\r\n",
+        };
+        for (const std::string& adif : records) {
+            EXPECT_EQ(createLogBytes(adif, {}), expected) << adif;
+            EXPECT_EQ(test::referenceCreation(adif).log, expected) << adif;
+        }
+    }
+    // The first SUBMODE counts, even one after the record's end on its line; a record without
+    // one keeps the group's code after a record with one.
+    EXPECT_EQ(createLogBytes("<MODE:4>MFSK <SUBMODE:3>Q65 <SUBMODE:3>FT4 <EOR>\r\n"
+                             "<MODE:4>MFSK <EOR> <submode:3>JS8\r\n<MODE:4>MFSK <EOR>\r\n",
+                             {}),
+              "Q65  .\r\nJS8  .\r\nMFS  .\r\n");
+}
+
 // Pieces of ADIF text that matter to the record loop, the tag search and the value ends;
 // random joins of them put tags astride the sixteen-byte blocks of the scan. Some other tags
 // begin with the letters of a wanted one, in any case.
@@ -124,6 +195,8 @@ const std::string kPieces[] = {
     "<MY_CALL:",
     "<BAND_RX:3>",
     "<SUBMODE:3>",
+    "<subMode:",
+    "<SUB",
     "<COMMENT:4>",
     "<COUNTRY:6>",
     "<QSL_SENT:1>",
@@ -150,6 +223,11 @@ const std::string kPieces[] = {
     "psk31",
     "ft8",
     "MFSK",
+    "mfsk",
+    "FT4",
+    "digitalvoice",
+    "qpsk31",
+    "PSK",
     "1.2",
     "q1abc",
     "SP9XYZ/P",
@@ -374,14 +452,14 @@ TEST(LogCreation, WsjtxQsosReachTheirTxtFiles) {
               LogCreationResult::Outcome::Created);
     EXPECT_EQ(readBytes(dir / "WSJTX_LOG.LOG"),
               " 2024-03-15  20  FT8  .DL1AB\r\n"
-              " 2024-03-16  17  MFS  .JA1ABC\r\n"
+              " 2024-03-16  17  FT4  .JA1ABC\r\n"
               " 2024-03-16  40   CW  .DL2CD\r\n");
 
     splitLogFile((dir / "WSJTX_LOG.LOG").string(), (dir / "wsjtx_log.adi").string(), dir.path(),
                  {});
     EXPECT_EQ(readBytes(dir / "D.TXT"),
               " 2024-03-15  20  FT8  DL1AB\r\n 2024-03-16  40   CW  DL2CD");
-    EXPECT_EQ(readBytes(dir / "J.TXT"), " 2024-03-16  17  MFS  JA1ABC");
+    EXPECT_EQ(readBytes(dir / "J.TXT"), " 2024-03-16  17  FT4  JA1ABC");
 }
 
 }  // namespace

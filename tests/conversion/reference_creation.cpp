@@ -29,7 +29,10 @@ std::string logLineOf(const std::string& record) {
         line += bandCode(word(v)) + "  ";
     }
     if (value("<MODE:", v)) {
-        line += modeCode(word(v)) + "  .";
+        std::string subMode;
+        const bool hasSubMode = value("<SUBMODE:", subMode);
+        subMode = word(subMode);
+        line += modeCode(word(v), hasSubMode ? &subMode : nullptr) + "  .";
     }
     if (value("<CALL:", v)) {
         line += word(v).substr(0, 15);

@@ -1,5 +1,6 @@
 #include "reference_formats.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -59,6 +60,21 @@ std::string modeCode(std::string_view modeValue) {
         }
     }
     return head.empty() ? "S" : std::string(3 - head.size(), ' ') + head;
+}
+
+std::string modeCode(std::string_view modeValue, const std::string* subModeValue) {
+    static const std::string_view kGroups[] = {"DIGITALVOICE", "DYNAMIC", "FSK", "MFSK", "MTONE"};
+    const std::string group = modeCode(modeValue);
+    if (subModeValue == nullptr ||
+        std::find(std::begin(kGroups), std::end(kGroups), modeValue) == std::end(kGroups)) {
+        return group;
+    }
+    const std::string_view sub = *subModeValue;
+    if (sub.starts_with("FREEDV")) {
+        return "FDV";
+    }
+    const std::string own = modeCode(sub);
+    return own == "S" ? group : own;
 }
 
 std::string datePart(std::string_view qsoDateValue) {

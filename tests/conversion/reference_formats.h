@@ -16,6 +16,10 @@ std::string bandCode(std::string_view bandValue);
 // Mode code: the classic table's code, else the first three characters, else "S".
 std::string modeCode(std::string_view modeValue);
 
+// Mode code of a record that may have a SUBMODE (nullptr when it has none): a mode group's
+// SUBMODE gives the code when it has one of its own.
+std::string modeCode(std::string_view modeValue, const std::string* subModeValue);
+
 // The 12-character date part (" YYYY-MM-DD ") of a QSO_DATE value, taken by position.
 std::string datePart(std::string_view qsoDateValue);
 

@@ -21,7 +21,8 @@ const AXE = readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.mi
 
 // Our own QSOs: a call with a suffix, one that only begins like it, its prefixed forms (one in
 // another file, one in its own), prefixed calls of other initials, a call in a digit file, a
-// call with Polish letters (Windows-1250 bytes in the files).
+// call with Polish letters (Windows-1250 bytes in the files), modes written as ADIF 3's groups
+// with a sub-mode (a fifth value).
 const OWN_QSOS = [
   ['SP9XYZ', '20240305', '20M', 'SSB'],
   ['SP9XYZ/P', '20240401', '2M', 'FM'],
@@ -36,6 +37,10 @@ const OWN_QSOS = [
   ['9A1AA', '20240310', '15M', 'RTTY'],
   ['9A1AA', '20240311', '23CM', 'CW'],
   ['SP9\xa3\xd3D', '20240312', '80M', 'SSB'],
+  ['JA1QFTX', '20240312', '17M', 'MFSK', 'FT4'],
+  ['JA1QFTX', '20240313', '17M', 'FT8'],
+  ['JA1QFTX', '20240314', '2M', 'DIGITALVOICE', 'C4FM'],
+  ['JA1QFTX', '20240315', '17M', 'MFSK'],
 ];
 
 // A call worked more often than any other: 9.TXT is mostly its lines, so that every piece in
@@ -46,9 +51,9 @@ const BUSY_QSOS = 3000;
 const field = (name, value) => `<${name}:${Buffer.byteLength(value, 'latin1')}>${value} `;
 
 function ownAdif(qsos) {
-  return qsos.map(([call, date, band, mode]) =>
+  return qsos.map(([call, date, band, mode, subMode]) =>
     field('CALL', call) + field('QSO_DATE', date) + field('BAND', band) + field('MODE', mode) +
-    '<EOR>\r\n').join('');
+    (subMode ? field('SUBMODE', subMode) : '') + '<EOR>\r\n').join('');
 }
 
 function busyQsos() {
@@ -267,6 +272,22 @@ describe('search page', () => {
     assert.deepEqual((await search(page, 'df2et')).rows.map((row) => row.slice(0, 4)), [
       ['2023-08-15', '40 m', 'CW', 'HB0/DF2ET/P'],
       ['2022-01-01', '80 m', 'CW', 'DF2ET'],
+    ]);
+    // FT4 and C4FM written as sub-modes of MFSK and DIGITALVOICE show as such; MFSK without
+    // one as the group.
+    assert.deepEqual((await search(page, 'JA1QFTX')).rows.map((row) => row.slice(0, 3)), [
+      ['2024-03-15', '17 m', 'MFS'],
+      ['2024-03-14', '2 m', 'C4F'],
+      ['2024-03-13', '17 m', 'FT8'],
+      ['2024-03-12', '17 m', 'FT4'],
+    ]);
+    assert.deepEqual(await page.$$eval('#grid tr', (rows) => rows.map((tr) =>
+      [...tr.cells].map((c) => c.textContent))), [
+      ['Emisja \\ pasmo', '17 m', '2 m'],
+      ['C4F', '', '1'],
+      ['FT4', '1', ''],
+      ['FT8', '1', ''],
+      ['MFS', '1', ''],
     ]);
     // A form typed with "/" finds that form and its suffixes only.
     assert.deepEqual((await search(page, 'DL/SP9XYZ')).rows.map((row) => row[3]), ['DL/SP9XYZ']);

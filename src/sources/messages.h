@@ -1,0 +1,35 @@
+#pragma once
+
+// The texts of the decoders of the loggers' network messages (UTF-8): why a datagram could not
+// be read.
+
+namespace tarnwick {
+
+// WSJT-X, JTDX and JS8Call's binary messages.
+inline constexpr const char* kWsjtxBadMagic = "To nie jest komunikat WSJT-X (nieznany znacznik)";
+// kWsjtxBadSchema number
+inline constexpr const char* kWsjtxBadSchema = "Nieobsługiwana wersja schematu komunikatu WSJT-X: ";
+inline constexpr const char* kWsjtxTruncated = "Komunikat WSJT-X jest ucięty";
+inline constexpr const char* kWsjtxImpossibleLength =
+    "Komunikat WSJT-X podaje niemożliwą długość pola";
+inline constexpr const char* kWsjtxBadTime = "Komunikat WSJT-X podaje niemożliwą datę lub godzinę";
+inline constexpr const char* kWsjtxTimeZone =
+    "Komunikat WSJT-X podaje czas w strefie czasowej, której Tarnwick nie zna";
+inline constexpr const char* kWsjtxNoTime = "Komunikat WSJT-X nie podaje czasu QSO";
+inline constexpr const char* kWsjtxNoAdifRecord =
+    "Komunikat WSJT-X „Logged ADIF” nie zawiera całego rekordu ADIF";
+
+// Plain ADIF records.
+inline constexpr const char* kAdifBrokenField =
+    "Uszkodzone pole ADIF (ucięte lub niemożliwej długości)";
+
+// N1MM Logger+'s XML broadcasts.
+// kN1mmBadXml expat's reason kN1mmBadXmlLine line
+inline constexpr const char* kN1mmBadXml = "Nieprawidłowy XML komunikatu N1MM: ";
+inline constexpr const char* kN1mmBadXmlLine = ", wiersz ";
+inline constexpr const char* kN1mmBadTimestamp =
+    "Komunikat N1MM podaje niemożliwy czas QSO (timestamp)";
+inline constexpr const char* kN1mmNoKey =
+    "Komunikat N1MM o zmianie lub usunięciu QSO nie mówi, którego QSO dotyczy";
+
+}  // namespace tarnwick
