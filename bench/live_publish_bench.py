@@ -4,7 +4,8 @@
 For each log size: `tarnwick-cli publish --watch` on a generated log; one QSO appended at a time
 (20 times): how long after the settle time ends the changed TXT file stands whole on the server,
 and how many files each such publish stores; the CPU time of the idle watch over 60 s; the
-resident memory over many publishes (a watch with --settle 0, one append per publish).
+resident memory over many publishes (a watch with --settle 0, one append per publish) and the
+CPU time of the watch per publish in that run (user and system, the first publish left out).
 
     bench/live_publish_bench.py BUILD_DIR [--counts 100000 1000000] [--idle 60]
                                 [--publishes 1000 50]
@@ -167,12 +168,14 @@ def bench(build, count, idle, publishes):
         watch, out = start_watch(cli, work, 0)
         out.wait(1)
         rss = {1: rss_kib(watch.pid)}
+        cpu = cpu_seconds(watch.pid)
         for n in range(1, publishes):
             lines = out.count()
             append(adif, qso(100 + n)[1])
             out.wait(lines + 1)
             if n + 1 in (10, 100, publishes):
                 rss[n + 1] = rss_kib(watch.pid)
+        result["cpu_per_publish"] = (cpu_seconds(watch.pid) - cpu) / max(publishes - 1, 1)
         result["rss"] = rss
         stop(watch)
         server.terminate()
@@ -190,15 +193,15 @@ def main():
     parser.add_argument("--publishes", type=int, nargs="+", default=[1000, 50])
     args = parser.parse_args()
     print("| QSOs | settle end -> TXT on server, median / worst of 20 | files stored per QSO |"
-          " idle CPU | RSS after 1 / 10 / 100 / N publishes (KiB) |")
-    print("|---|---|---|---|---|")
+          " idle CPU | CPU per publish | RSS after 1 / 10 / 100 / N publishes (KiB) |")
+    print("|---|---|---|---|---|---|")
     for i, count in enumerate(args.counts):
         n = args.publishes[min(i, len(args.publishes) - 1)]
         r = bench(args.build, count, args.idle, n)
         rss = " / ".join("%d" % r["rss"][k] for k in sorted(r["rss"]))
-        print("| %d | %.3f s / %.3f s | %.1f | %.3f s in %d s | %s (N = %d) |" % (
+        print("| %d | %.3f s / %.3f s | %.1f | %.3f s in %d s | %.1f ms | %s (N = %d) |" % (
             r["count"], r["latency_median"], r["latency_worst"], r["stored"], r["idle_cpu"],
-            r["idle_seconds"], rss, n), flush=True)
+            r["idle_seconds"], 1000 * r["cpu_per_publish"], rss, n), flush=True)
         print("first publish: " + r["first_publish"], file=sys.stderr)
 
 

@@ -9,6 +9,7 @@ packages=(
     qtkeychain-qt6-dev libsecret-1-0  # passwords in the system's keyring (Secret Service)
     libcurl4-openssl-dev libcurl4  # headers to build; the library the upload loads as it runs
     libexpat1-dev  # the XML of N1MM Logger+'s broadcasts
+    libssl-dev libxxhash-dev  # SHA-256 from libcrypto; XXH3 from xxHash's header
     libgtest-dev
     python3-pyftpdlib
     openssl openssh-client libwrap0  # the secure transfer tests: certificates, host keys, the

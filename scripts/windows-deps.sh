@@ -2,15 +2,17 @@
 # Builds the Windows libraries the whole program links statically, from Debian's own source
 # packages, with Debian's MinGW-w64: OpenSSL, libssh2 (on OpenSSL, for Ed25519 and ECDSA host
 # keys), libcurl, expat (the XML of N1MM Logger+'s broadcasts), and a static Qt (Core, Gui,
-# Widgets, Test; the windows and offscreen platform plugins, the Windows style). Each goes once
-# per machine into a folder of the cache named by its version and build options, so that a
-# changed option builds it anew:
+# Widgets, Test; the windows and offscreen platform plugins, the Windows style); and xxHash's
+# header, whose functions are inlined where they are used. Each goes once per machine into a
+# folder of the cache named by its version and build options, so that a changed option builds
+# it anew:
 #   ${XDG_CACHE_HOME:-~/.cache}/tarnwick/windows/<name>-<version>-<hash of the options>/
 # The last line printed holds the install folders, separated by ';' (the value of
 # TARNWICK_WINDOWS_PREFIXES, cmake/mingw-w64-x86_64.cmake); progress goes to stderr.
 #   scripts/windows-deps.sh            every library
-#   scripts/windows-deps.sh qt|curl|expat    Qt only, OpenSSL, libssh2 and libcurl only, or expat
-#                                            only
+#   scripts/windows-deps.sh qt|curl|expat|xxhash   Qt only, OpenSSL, libssh2 and libcurl only,
+#                                            expat only, or xxHash only
+#   scripts/windows-deps.sh core       OpenSSL, expat and xxHash only (the Qt-free core)
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 what="${1:-all}"
@@ -151,6 +153,17 @@ build_expat() {
     after_configure=
 }
 
+# xxHash: its one header (the core uses it with XXH_INLINE_ALL), nothing to build.
+xxhash_version=0.8.1
+xxhash_dir="$(key_dir xxhash "$xxhash_version" header-only)"
+build_xxhash() {
+    local src
+    src="$(fetch_source xxhash "$xxhash_version")"
+    rm -rf "$xxhash_dir" && mkdir -p "$xxhash_dir/prefix/include"
+    cp "$src/xxhash.h" "$xxhash_dir/prefix/include/"
+    touch "$xxhash_dir/done"
+}
+
 # Qt: the host tools (moc, uic, rcc) are Debian's qt6-base-dev-tools of the same version. Off:
 # what the program does not use, the Wacom tablet header that Debian's source leaves out, and
 # OpenGL with its run-time choice (the windows platform plugin of 6.4.2 needs both off or both on).
@@ -171,15 +184,20 @@ build_qt() {
         -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake "${qt_opts[@]}"
 }
 
-if [ "$what" = all ] || [ "$what" = curl ]; then
+if [ "$what" = all ] || [ "$what" = curl ] || [ "$what" = core ]; then
     [ -e "$openssl_dir/done" ] || timed "OpenSSL $openssl_version for Windows" 3 build_openssl
+fi
+if [ "$what" = all ] || [ "$what" = curl ]; then
     [ -e "$libssh2_dir/done" ] || timed "libssh2 $libssh2_version for Windows" 1 build_libssh2
     [ -e "$curl_dir/done" ] || timed "libcurl $curl_version for Windows" 3 build_curl
 fi
-if [ "$what" = all ] || [ "$what" = expat ]; then
+if [ "$what" = all ] || [ "$what" = core ] || [ "$what" = expat ]; then
     [ -e "$expat_dir/done" ] || timed "expat $expat_version for Windows" 1 build_expat
+fi
+if [ "$what" = all ] || [ "$what" = core ] || [ "$what" = xxhash ]; then
+    [ -e "$xxhash_dir/done" ] || build_xxhash
 fi
 if [ "$what" = all ] || [ "$what" = qt ]; then
     [ -e "$qt_dir/done" ] || timed "Qt $qt_version for Windows" 30 build_qt
 fi
-echo "$qt_dir/prefix;$curl_dir/prefix;$libssh2_dir/prefix;$openssl_dir/prefix;$expat_dir/prefix"
+echo "$qt_dir/prefix;$curl_dir/prefix;$libssh2_dir/prefix;$openssl_dir/prefix;$expat_dir/prefix;$xxhash_dir/prefix"

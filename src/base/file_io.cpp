@@ -41,6 +41,17 @@ std::string readWholeFile(const std::filesystem::path& path) {
     }
 }
 
+void appendToFile(const std::filesystem::path& path, std::string_view bytes) {
+    FileHandle file = openFile(path, "ab");
+    errno = 0;
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size() &&
+                         std::fflush(file.get()) == 0;
+    const int error = errno != 0 ? errno : EIO;
+    if (std::fclose(file.release()) != 0 || !written) {
+        throwFileError(utf8FromPath(path), written ? (errno != 0 ? errno : EIO) : error);
+    }
+}
+
 bool isExistingFile(const std::filesystem::path& path) {
     std::error_code error;
     const std::filesystem::file_status status = std::filesystem::status(path, error);

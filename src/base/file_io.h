@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -35,8 +36,32 @@ FileHandle openFile(const std::filesystem::path& path, const char* mode);
 // The whole of a file's bytes; throws a file error naming the file when it cannot be read.
 std::string readWholeFile(const std::filesystem::path& path);
 
+// Writes `bytes` at the end of the file (created when there is none); throws a file error naming
+// the file when they cannot be written.
+void appendToFile(const std::filesystem::path& path, std::string_view bytes);
+
 // True when something that is not a folder stands at `path`.
 bool isExistingFile(const std::filesystem::path& path);
+
+// What a file's bytes are known by without reading them: its size and the time it was last
+// written (in the system's finest unit). A file whose stamp is unchanged is taken to hold the
+// bytes it held.
+struct FileStamp {
+    std::uint64_t size = 0;
+    std::int64_t modified = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+// The stamp of the file at `path`; nullopt when there is none (or a folder stands there).
+std::optional<FileStamp> fileStamp(const std::filesystem::path& path);
+
+// Which file stands at a path: its device (volume) and its number on it. A file written anew
+// under the same name (saved by replacing it) is another file.
+struct FileIdentity {
+    std::uint64_t device = 0;
+    std::uint64_t number = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+std::optional<FileIdentity> fileIdentity(const std::filesystem::path& path);
 
 // A file written from the start (created or replaced), buffered; every failure is thrown as a
 // file error naming the file. What was written before a failure stays in the file.

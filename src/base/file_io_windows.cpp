@@ -33,6 +33,43 @@ std::FILE* openStdFile(const std::filesystem::path& path, const char* mode) {
     return _wfopen(path.c_str(), wideMode.c_str());
 }
 
+namespace {
+// The file's information from a handle that asks for no access to its bytes and lets others
+// read, write and delete it meanwhile.
+bool fileInformation(const std::filesystem::path& path, BY_HANDLE_FILE_INFORMATION& info) {
+    const HANDLE file = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return false;
+    }
+    const bool known = GetFileInformationByHandle(file, &info) != 0;
+    CloseHandle(file);
+    return known;
+}
+std::uint64_t joined(DWORD high, DWORD low) {
+    return std::uint64_t{high} << 32 | low;
+}
+}  // namespace
+
+std::optional<FileStamp> fileStamp(const std::filesystem::path& path) {
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!fileInformation(path, info) || (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        return std::nullopt;
+    }
+    return FileStamp{joined(info.nFileSizeHigh, info.nFileSizeLow),
+                     static_cast<std::int64_t>(joined(info.ftLastWriteTime.dwHighDateTime,
+                                                      info.ftLastWriteTime.dwLowDateTime))};
+}
+
+std::optional<FileIdentity> fileIdentity(const std::filesystem::path& path) {
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!fileInformation(path, info)) {
+        return std::nullopt;
+    }
+    return FileIdentity{info.dwVolumeSerialNumber, joined(info.nFileIndexHigh, info.nFileIndexLow)};
+}
+
 int cutFile(std::FILE* file, std::uint64_t size) {
     errno = 0;
     const int result = _chsize_s(_fileno(file), static_cast<long long>(size));

@@ -48,6 +48,9 @@ bool LineReader::fill() {
     const char* const kept = data_ + pos_;  // the bytes not yet taken
     const std::size_t keep = end_ - pos_;
     char* const fresh = spare_ + chunkSize_;
+    if (seen_) {
+        seen_(std::string_view(fresh, read.bytes));
+    }
     if (keep <= chunkSize_) {
         std::memcpy(fresh - keep, kept, keep);
         std::swap(buffer_, spare_);

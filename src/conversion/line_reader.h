@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -48,6 +49,13 @@ class LineReader {
     std::string_view buffered();
     void consume(std::size_t n) { pos_ += n; }
 
+    // For a file: `seen` is given each piece of the file's bytes as it is read, all of them in
+    // their order (set before the first read).
+    void setReadHook(std::function<void(std::string_view)> seen) { seen_ = std::move(seen); }
+    // Once atEnd() answered true: whether a Ctrl-Z at the start of a line ended the data before
+    // its last byte.
+    bool endedByCtrlZ() const { return pos_ != end_; }
+
   private:
     static constexpr char kCtrlZ = 26;
 
@@ -74,6 +82,7 @@ class LineReader {
     std::size_t end_ = 0;               // end of the bytes at hand
     bool skipPending_ = false;          // the rest of a line after Ctrl-Z is still to be skipped
     std::string cleaned_;               // a line from which lone CRs were dropped
+    std::function<void(std::string_view)> seen_;
 };
 
 }  // namespace tarnwick

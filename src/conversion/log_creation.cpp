@@ -28,12 +28,14 @@ constexpr char kCtrlZ = 26;
 
 // The record loop: one LOG line per record that is not empty, the position set to the lines
 // read so far before each line is written. Records of one plain line are taken straight from
-// the bytes at hand; any other record is read line by line.
+// the bytes at hand; any other record is read line by line. Returns whether the last record
+// was completed by "<EOR>" (not by the end of the file).
 template <typename Output>
-void convertRecords(LineReader& adif, Output& log, ProgressGuard& progress) {
+bool convertRecords(LineReader& adif, Output& log, ProgressGuard& progress) {
     static_assert(AdifRecord::kMaxLogLine + 2 <= OutputFile::kMaxInPlace);
     AdifRecord record;
     std::int64_t linesRead = 0;
+    bool byEndMark = false;
     // The LOG line is made in place at log.room().
     auto writeLine = [&](std::size_t length) {
         char* const logLine = log.room();
@@ -55,6 +57,7 @@ void convertRecords(LineReader& adif, Output& log, ProgressGuard& progress) {
             taken += lineLength;
             ++linesRead;
             writeLine(logLength);
+            byEndMark = true;
         }
         adif.consume(taken);
         if (taken != 0 && adif.atEnd()) {
@@ -66,12 +69,19 @@ void convertRecords(LineReader& adif, Output& log, ProgressGuard& progress) {
         while (!complete) {
             const std::string_view line = adif.readLine();
             ++linesRead;
-            complete = record.addLine(line) || adif.atEnd();
+            byEndMark = record.addLine(line);
+            complete = byEndMark || adif.atEnd();
         }
         if (!record.empty()) {
             writeLine(record.writeLogLine(log.room()));
         }
     } while (!adif.atEnd());
+    return byEndMark;
+}
+
+// Whether the loop on the bytes read (the last of them `lastByte`) left them resumable.
+bool endsResumable(const LineReader& adif, bool byEndMark, std::uint64_t size, char lastByte) {
+    return byEndMark && !adif.endedByCtrlZ() && size != 0 && lastByte == '\n';
 }
 void prepareDisplay(ProgressGuard& display, std::int64_t lineCount) {
     display.setMaximum(lineCount);
@@ -86,6 +96,18 @@ struct StringOutput {
     void commit(std::size_t size) { bytes.append(line, size); }
 };
 }  // namespace
+
+std::filesystem::path adifFileFor(const std::string& adifPath) {
+    std::filesystem::path adifFile =
+        pathFromUtf8(kCaseSensitivePaths ? adifPath : toCapitals(adifPath));
+    if (kCaseSensitivePaths && !isExistingFile(adifFile)) {
+        adifFile = findNameInAnyCase(adifFile);
+    }
+    if (adifFile.empty() || !isExistingFile(adifFile)) {
+        return {};
+    }
+    return adifFile;
+}
 
 std::string adifNotFoundMessage(const std::string& adifPathAsTyped) {
     return kAdifNotFound + adifPathAsTyped + kAdifNotFoundEnd;
@@ -104,19 +126,15 @@ std::string logFileNameFor(const std::string& adifPath) {
 }
 
 LogCreationResult createLogFile(const std::string& adifPath, const ProgressFactory& progress,
-                                LineCountMemo* lineCounts) {
+                                LineCountMemo* lineCounts, AdifReading* reading) {
     LogCreationResult result;
     if (adifPath.empty()) {
         result.outcome = LogCreationResult::Outcome::NoAdifPath;
         result.message = kNoAdifSelected;
         return result;
     }
-    std::filesystem::path adifFile =
-        pathFromUtf8(kCaseSensitivePaths ? adifPath : toCapitals(adifPath));
-    if (kCaseSensitivePaths && !isExistingFile(adifFile)) {
-        adifFile = findNameInAnyCase(adifFile);
-    }
-    if (adifFile.empty() || !isExistingFile(adifFile)) {
+    const std::filesystem::path adifFile = adifFileFor(adifPath);
+    if (adifFile.empty()) {
         result.outcome = LogCreationResult::Outcome::AdifNotFound;
         result.message = adifNotFoundMessage(adifPath);
         return result;
@@ -129,11 +147,26 @@ LogCreationResult createLogFile(const std::string& adifPath, const ProgressFacto
     ProgressGuard display(progress);
     prepareDisplay(display, lineCount);
     LineReader adif(adifFile);
+    std::uint64_t size = 0;
+    char lastByte = 0;
+    if (reading != nullptr) {
+        reading->adifFile = adifFile;
+        adif.setReadHook([&](std::string_view bytes) {
+            size += bytes.size();
+            lastByte = bytes.back();
+            if (reading->seen) {
+                reading->seen(bytes);
+            }
+        });
+    }
     result.logFileName = logFileNameFor(adifPath);
     OutputFile log(pathFromUtf8(result.logFileName));
     display.show();
-    convertRecords(adif, log, display);
+    const bool byEndMark = convertRecords(adif, log, display);
     log.close();
+    if (reading != nullptr) {
+        reading->end = {size, endsResumable(adif, byEndMark, size, lastByte)};
+    }
     display.close();
 
     result.outcome = LogCreationResult::Outcome::Created;
@@ -142,14 +175,33 @@ LogCreationResult createLogFile(const std::string& adifPath, const ProgressFacto
     return result;
 }
 
-std::string createLogBytes(std::string_view adifBytes, const ProgressFactory& progress) {
+std::string createLogBytes(std::string_view adifBytes, const ProgressFactory& progress,
+                           AdifEnd* end) {
     ProgressGuard display(progress);
     prepareDisplay(display, progress ? countListLinesIn(adifBytes) : 0);
     LineReader adif(adifBytes);
     StringOutput log;
     display.show();
-    convertRecords(adif, log, display);
+    const bool byEndMark = convertRecords(adif, log, display);
     display.close();
+    if (end != nullptr) {
+        *end = {adifBytes.size(), endsResumable(adif, byEndMark, adifBytes.size(),
+                                                adifBytes.empty() ? '\0' : adifBytes.back())};
+    }
+    return std::move(log.bytes);
+}
+
+std::string continueLogBytes(std::string_view appended, AdifEnd& end) {
+    if (appended.empty()) {
+        return {};
+    }
+    ProgressGuard display({});
+    LineReader adif(appended);
+    StringOutput log;
+    // A Ctrl-Z at the start of the bytes appended ends the file where it stood.
+    const bool byEndMark = !adif.atEnd() && convertRecords(adif, log, display);
+    end = {end.size + appended.size(),
+           endsResumable(adif, byEndMark, appended.size(), appended.back())};
     return std::move(log.bytes);
 }
 

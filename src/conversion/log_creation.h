@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -16,6 +19,28 @@ std::string adifNotFoundMessage(const std::string& adifPathAsTyped);
 // The LOG file name made from an ADIF path (the ".ADI" rule on the capitalised path; on a
 // case-sensitive file system the folder part keeps its case as typed).
 std::string logFileNameFor(const std::string& adifPath);
+
+// The file that LOG creation reads for an ADIF path: the capitalised path on Windows; elsewhere
+// the path as typed, or the one file of its folder whose name differs from it only in case.
+// Empty when there is none.
+std::filesystem::path adifFileFor(const std::string& adifPath);
+
+// Where the record loop left ADIF bytes, for a conversion that goes on when bytes are appended
+// to them.
+struct AdifEnd {
+    std::uint64_t size = 0;  // the bytes read
+    // The bytes end just after the LF of a line that completed a record by "<EOR>", and no
+    // Ctrl-Z ended them early: a record loop that starts afresh on the bytes appended then makes
+    // the LOG lines that a conversion of the whole would make after those made so far.
+    bool resumable = false;
+};
+
+// What LOG creation tells a caller that goes on converting as the ADIF file grows.
+struct AdifReading {
+    std::function<void(std::string_view)> seen;  // given the ADIF bytes read, piece by piece
+    std::filesystem::path adifFile;              // the file read
+    AdifEnd end;
+};
 
 struct LogCreationResult {
     enum class Outcome {
@@ -38,11 +63,19 @@ struct LogCreationResult {
 // Refusals come back as results; any other error is thrown (file error naming the file and
 // the system's reason) after the progress display has been closed; the LOG file then keeps
 // the lines written before the error.
+// With `reading`, it is told the ADIF file's bytes as they are read and where the loop ended.
 LogCreationResult createLogFile(const std::string& adifPath, const ProgressFactory& progress,
-                                LineCountMemo* lineCounts = nullptr);
+                                LineCountMemo* lineCounts = nullptr,
+                                AdifReading* reading = nullptr);
 
 // The record loop of createLogFile on ADIF bytes in memory, with the same progress calls: the
 // LOG file's bytes. For checking the conversion without files.
-std::string createLogBytes(std::string_view adifBytes, const ProgressFactory& progress);
+std::string createLogBytes(std::string_view adifBytes, const ProgressFactory& progress,
+                           AdifEnd* end = nullptr);
+
+// The LOG lines of `appended`, ADIF bytes that follow bytes whose conversion ended resumable
+// (`end`): those that a conversion of the whole makes after the LOG lines of the bytes before.
+// `end` then tells where the loop left the whole.
+std::string continueLogBytes(std::string_view appended, AdifEnd& end);
 
 }  // namespace tarnwick

@@ -190,6 +190,14 @@ std::filesystem::path txtFilePath(const std::filesystem::path& outputDir, char i
 }
 }  // namespace
 
+std::string txtBytesToAppend(std::uint64_t size, std::string_view lines) {
+    // A TXT file's lines are separated by CR LF, with none after the last.
+    if (size == 0 || lines.empty()) {
+        return std::string(lines);
+    }
+    return "\r\n" + std::string(lines);
+}
+
 int selectedInitial(std::string_view logLine) {
     return initialOf(logLine);
 }

@@ -46,6 +46,11 @@ std::array<std::string, kInitials.size()> splitLogBytes(std::string_view logByte
                                                         std::int64_t maximum,
                                                         const ProgressFactory& progress);
 
+// What goes at the end of a TXT file of `size` bytes made by the split when LOG lines are
+// appended to its LOG file: `lines` being the TXT file that splitLogBytes makes of those LOG
+// lines, the TXT file then holds what a split of the whole LOG file makes.
+std::string txtBytesToAppend(std::uint64_t size, std::string_view lines);
+
 // The index in kInitials of the TXT file that takes a LOG line, or -1: the line goes to the
 // file of initial C when the first occurrence of "." followed by C begins at column 23.
 int selectedInitial(std::string_view logLine);

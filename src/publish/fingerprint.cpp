@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 
-#include "base/sha256.h"
+#include "publish/sha256.h"
 
 namespace tarnwick {
 
@@ -71,13 +71,6 @@ std::optional<std::string_view> subjectPublicKeyInfo(std::string_view der) {
 }
 
 }  // namespace
-
-std::string sha256(std::string_view bytes) {
-    Sha256 hash;
-    hash.add(bytes);
-    const Sha256::Digest digest = hash.finish();
-    return std::string(digest.begin(), digest.end());
-}
 
 std::string base64Encode(std::string_view bytes, bool padded) {
     std::string out;

@@ -11,9 +11,6 @@ namespace tarnwick {
 // (as ssh-keygen -l prints it).
 inline constexpr std::string_view kFingerprintPrefix = "SHA256:";
 
-// The SHA-256 digest of `bytes` (32 bytes).
-std::string sha256(std::string_view bytes);
-
 std::string base64Encode(std::string_view bytes, bool padded);
 // Ignores line breaks and blanks; nullopt for any other character outside the alphabet.
 std::optional<std::string> base64Decode(std::string_view text);

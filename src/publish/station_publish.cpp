@@ -1,8 +1,8 @@
 #include "publish/station_publish.h"
 
 #include "base/file_io.h"
-#include "conversion/log_creation.h"
-#include "conversion/log_splitting.h"
+#include "conversion/log_formats.h"
+#include "publish/live_conversion.h"
 #include "web/published_files.h"
 
 namespace tarnwick {
@@ -28,11 +28,22 @@ StationPublisher::StationPublisher(FtpClient& client, StationPublishSettings set
     : client_(client),
       settings_(std::move(settings)),
       log_(std::make_unique<LogCollector>()),
-      upload_(std::make_unique<Upload>(client_, *log_)) {
+      upload_(std::make_unique<Upload>(client_, *log_)),
+      conversion_(std::make_unique<LiveConversion>(settings_.adifPath,
+                                                   pathFromLocal8Bit(settings_.localDir))) {
     upload_->setStopCheck([this] { return stopped_.load(); });
 }
 
 StationPublisher::~StationPublisher() = default;
+
+void StationPublisher::update(StationPublishSettings settings) {
+    // Another ADIF file or local directory is converted afresh.
+    if (settings.adifPath != settings_.adifPath || settings.localDir != settings_.localDir) {
+        conversion_ = std::make_unique<LiveConversion>(settings.adifPath,
+                                                       pathFromLocal8Bit(settings.localDir));
+    }
+    settings_ = std::move(settings);
+}
 
 void StationPublisher::setLogLineHook(std::function<void(const std::string&)> hook) {
     log_->hook = std::move(hook);
@@ -62,16 +73,15 @@ PublishReport StationPublisher::publish() {
         return finish(Outcome::AdifMissing, adifNotFoundMessage(settings_.adifPath));
     }
     try {
-        const LogCreationResult created = createLogFile(settings_.adifPath, {});
-        if (created.outcome != LogCreationResult::Outcome::Created) {
-            return finish(Outcome::AdifMissing, created.message);
+        // The bytes appended since the last publish, or the whole file.
+        const LiveConversion::Result converted = conversion_->update();
+        if (converted.created.outcome != LogCreationResult::Outcome::Created) {
+            return finish(Outcome::AdifMissing, converted.created.message);
         }
-        const std::filesystem::path localDir = pathFromLocal8Bit(settings_.localDir);
-        splitLogFile(created.logFileName, created.logFileName, localDir, {});
         if (settings_.searchPage) {
-            writeSearchPage(localDir, *settings_.searchPage);
+            writeSearchPage(pathFromLocal8Bit(settings_.localDir), *settings_.searchPage);
         }
-        report.qsos = writePublishedFiles(localDir, pathFromUtf8(created.logFileName)).qsos;
+        report.qsos = converted.status.qsos;
     } catch (const std::exception& e) {
         // The ADIF file went during a save, or a file could not be written.
         return finish(isExistingFile(pathFromUtf8(settings_.adifPath)) ? Outcome::LocalFailure

@@ -60,7 +60,10 @@ struct PublishReport {
 // Publishes a station in the changed-only mode, again and again, on one FTP client: LOG
 // creation from the ADIF file as it stands, the split into the local directory, the files for
 // the search page (web/published_files.h), and the upload of what changed (the status file
-// always, as it holds the time of the publish).
+// always, as it holds the time of the publish). After the first publish, an ADIF file that has
+// only grown has just its new bytes converted (LiveConversion).
+class LiveConversion;
+
 class StationPublisher {
   public:
     StationPublisher(FtpClient& client, StationPublishSettings settings);
@@ -72,7 +75,7 @@ class StationPublisher {
 
     // The settings of the publishes to come (another place or search page on the same client);
     // called between publishes, on the thread that publishes.
-    void update(StationPublishSettings settings) { settings_ = std::move(settings); }
+    void update(StationPublishSettings settings);
 
     // Stops a publish before its next file; safe from a signal handler or another thread.
     void stop() { stopped_ = true; }
@@ -88,6 +91,7 @@ class StationPublisher {
     StationPublishSettings settings_;
     std::unique_ptr<LogCollector> log_;
     std::unique_ptr<Upload> upload_;
+    std::unique_ptr<LiveConversion> conversion_;
     std::atomic<bool> stopped_{false};
     bool renameRefusedBefore_ = false;
 };

@@ -7,10 +7,10 @@
 
 #include "base/cp1250.h"
 #include "base/file_io.h"
-#include "base/sha256.h"
 #include "conversion/log_formats.h"
 #include "publish/messages.h"
 #include "publish/server_address.h"
+#include "publish/sha256.h"
 #include "publish/stored_files_record.h"
 
 #ifdef _WIN32
@@ -180,6 +180,44 @@ std::unique_ptr<StoredFilesRecord> Upload::openRecord(const UploadRequest& reque
 
 // The files in the order they are stored: the 36 TXT files, then the extra ones.
 namespace {
+// The SHA-256 of the local directory's files: from the record where a file's stamp is the one
+// recorded with its digest, else read from the file and learnt, for the record once the upload
+// ends (in one write; a record that cannot be written does not stop the upload).
+class LocalDigests {
+  public:
+    LocalDigests(const std::filesystem::path& recordFile, const std::string& localDir)
+        : record_(recordFile, StoredFilesRecord::localPlaceName(localDir)) {}
+    ~LocalDigests() {
+        if (!learnt_.empty()) {
+            try {
+                record_.recordHashed(learnt_);
+            } catch (const std::exception&) {
+            }
+        }
+    }
+    LocalDigests(const LocalDigests&) = delete;
+    LocalDigests& operator=(const LocalDigests&) = delete;
+
+    std::string of(const std::string& localPath, const std::string& name) {
+        const std::filesystem::path path = pathFromLocal8Bit(localPath);
+        const std::optional<FileStamp> before = fileStamp(path);
+        if (before) {
+            if (std::optional<std::string> digest = record_.digestOf(name, *before)) {
+                return *digest;
+            }
+        }
+        std::string digest = sha256OfFile(path);
+        if (before && fileStamp(path) == before) {
+            learnt_.push_back({name, digest, *before});
+        }
+        return digest;
+    }
+
+  private:
+    StoredFilesRecord record_;
+    std::vector<StoredFilesRecord::LocalFile> learnt_;
+};
+
 std::vector<std::string> publishedNames(const UploadRequest& request) {
     std::vector<std::string> names;
     for (const char initial : kInitials) {
@@ -195,6 +233,7 @@ std::vector<std::string> publishedNames(const UploadRequest& request) {
 // and learns the files whose store was confirmed once the upload ends, whichever way; a record
 // that cannot be written does not stop this upload.
 void Upload::storeAll(const UploadRequest& request, StoredFilesRecord& record) {
+    LocalDigests local(recordFile_, request.localDir);
     bool keeping = true;
     const auto keep = [&](const auto& change) {
         if (keeping) {
@@ -214,7 +253,7 @@ void Upload::storeAll(const UploadRequest& request, StoredFilesRecord& record) {
             const bool extra = index++ >= kInitials.size();
             checkStop();
             std::string digest;
-            keep([&] { digest = sha256OfFile(pathFromLocal8Bit(localPath)); });
+            keep([&] { digest = local.of(localPath, name); });
             if (extra) {
                 putExtraFile(request, name);
             } else {
@@ -259,13 +298,14 @@ void Upload::storeWhole(const std::string& localPath, const std::string& name,
 }
 
 void Upload::storeChanged(const UploadRequest& request, StoredFilesRecord& record) {
+    LocalDigests local(recordFile_, request.localDir);
     std::size_t index = 0;
     for (const std::string& name : publishedNames(request)) {
         const std::string localPath = request.localDir + name;
         const bool extra = index++ >= kInitials.size();
         checkStop();
         try {
-            const std::string digest = sha256OfFile(pathFromLocal8Bit(localPath));
+            const std::string digest = local.of(localPath, name);
             if (record.digestOf(name) == digest) {
                 continue;
             }

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <array>
 #include <filesystem>
 #include <string>
 #include <string_view>
+
+#include "conversion/log_formats.h"
 
 namespace tarnwick {
 
@@ -25,5 +28,11 @@ std::string prefixIndexLines(std::string_view txtFile);
 // old or the new index whole; returns its path. Throws std::runtime_error naming the file when a
 // TXT file cannot be read or the index cannot be written.
 std::filesystem::path writePrefixIndex(const std::filesystem::path& dir);
+
+// Brings `dir`/prefiksy.txt, made from the TXT files as they stood, up to date with TXT lines
+// appended to them (`appended`: each file's new lines, separated by CR LF, 0.TXT first); the
+// file is left untouched when none of them belongs to the index. Throws as writePrefixIndex.
+void appendToPrefixIndex(const std::filesystem::path& dir,
+                         const std::array<std::string, kInitials.size()>& appended);
 
 }  // namespace tarnwick

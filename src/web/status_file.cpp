@@ -1,7 +1,7 @@
 #include "web/status_file.h"
 
-#include <cstdio>
 #include <array>
+#include <cstdio>
 #include <stdexcept>
 
 #include "base/atomic_file.h"
@@ -53,50 +53,6 @@ std::string_view dateOf(std::string_view logLine) {
     return date;
 }
 
-class StatusCollector {
-  public:
-    void take(std::string_view logLine) {
-        if (trimmed(logLine).empty()) {
-            return;
-        }
-        ++status_.qsos;
-        const std::string_view date = dateOf(logLine);
-        if (!date.empty() && date > status_.newest) {
-            status_.newest = date;
-        }
-        if (selectedInitial(logLine) >= 0) {
-            // Kept as they stand (a slot's text reused): a TXT line is made for the last ones
-            // only.
-            lastLines_[taken_++ % kRecentQsos].assign(logLine);
-        }
-    }
-    LogStatus finish() {
-        for (std::size_t i = taken_ > kRecentQsos ? taken_ - kRecentQsos : 0; i < taken_; ++i) {
-            const std::string& logLine = lastLines_[i % kRecentQsos];
-            char txt[kMaxTxtLine];
-            const std::string_view line(txt, writeTxtLine(logLine, txt));
-            status_.recent.push_back({std::string(part(line, kDateAt, kDateLength)),
-                                      std::string(part(line, kBandAt, kBandLength)),
-                                      std::string(part(line, kModeAt, kModeLength)),
-                                      std::string(part(line, kCallAt, std::string_view::npos))});
-        }
-        return std::move(status_);
-    }
-
-  private:
-    LogStatus status_;
-    std::array<std::string, kRecentQsos> lastLines_;
-    std::size_t taken_ = 0;
-};
-
-LogStatus statusFrom(LineReader& reader) {
-    StatusCollector collector;
-    while (!reader.atEnd()) {
-        collector.take(reader.readLine());
-    }
-    return collector.finish();
-}
-
 // A JSON string of ASCII characters: Windows-1250 text's other characters as \uXXXX.
 std::string jsonString(std::string_view cp1250) {
     std::string json = "\"";
@@ -120,14 +76,59 @@ std::string jsonString(std::string_view cp1250) {
 
 }  // namespace
 
-LogStatus logStatusOfBytes(std::string_view logBytes) {
+void LogStatusCollector::take(std::string_view logLine) {
+    if (trimmed(logLine).empty()) {
+        return;
+    }
+    ++status_.qsos;
+    const std::string_view date = dateOf(logLine);
+    if (!date.empty() && date > status_.newest) {
+        status_.newest = date;
+    }
+    if (selectedInitial(logLine) >= 0) {
+        // Kept as they stand (a slot's text reused): a TXT line is made for the last ones only.
+        lastLines_[taken_++ % kRecentQsos].assign(logLine);
+    }
+}
+
+void LogStatusCollector::takeBytes(std::string_view logBytes) {
     LineReader reader(logBytes);
-    return statusFrom(reader);
+    while (!reader.atEnd()) {
+        take(reader.readLine());
+    }
+}
+
+void LogStatusCollector::takeFile(const std::filesystem::path& logFile) {
+    LineReader reader(logFile);
+    while (!reader.atEnd()) {
+        take(reader.readLine());
+    }
+}
+
+LogStatus LogStatusCollector::status() const {
+    LogStatus status{status_.qsos, status_.newest, {}};
+    for (std::size_t i = taken_ > kRecentQsos ? taken_ - kRecentQsos : 0; i < taken_; ++i) {
+        const std::string& logLine = lastLines_[i % kRecentQsos];
+        char txt[kMaxTxtLine];
+        const std::string_view line(txt, writeTxtLine(logLine, txt));
+        status.recent.push_back({std::string(part(line, kDateAt, kDateLength)),
+                                 std::string(part(line, kBandAt, kBandLength)),
+                                 std::string(part(line, kModeAt, kModeLength)),
+                                 std::string(part(line, kCallAt, std::string_view::npos))});
+    }
+    return status;
+}
+
+LogStatus logStatusOfBytes(std::string_view logBytes) {
+    LogStatusCollector collector;
+    collector.takeBytes(logBytes);
+    return collector.status();
 }
 
 LogStatus logStatusOfFile(const std::filesystem::path& logFile) {
-    LineReader reader(logFile);
-    return statusFrom(reader);
+    LogStatusCollector collector;
+    collector.takeFile(logFile);
+    return collector.status();
 }
 
 std::string statusJson(const LogStatus& status, std::time_t published, std::string_view version) {
@@ -154,11 +155,15 @@ std::string statusJson(const LogStatus& status, std::time_t published, std::stri
 
 LogStatus writeStatusFile(const std::filesystem::path& dir, const std::filesystem::path& logFile) {
     LogStatus status = logStatusOfFile(logFile);
+    writeStatusFile(dir, status);
+    return status;
+}
+
+void writeStatusFile(const std::filesystem::path& dir, const LogStatus& status) {
     const std::filesystem::path path = dir / kStatusFileName;
     if (!replaceFileContents(path, statusJson(status, std::time(nullptr), kVersion))) {
         throw std::runtime_error(kCannotWriteFile + utf8FromPath(path));
     }
-    return status;
 }
 
 }  // namespace tarnwick

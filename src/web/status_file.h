@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <ctime>
 #include <filesystem>
@@ -33,6 +34,21 @@ struct LogStatus {
     std::vector<StatusQso> recent;  // the last kRecentQsos that make TXT lines, in log order
 };
 
+// Gathers a log's state from its LOG lines, so that lines appended later can be added to it.
+class LogStatusCollector {
+  public:
+    void take(std::string_view logLine);
+    // Each line of LOG bytes (a file error naming the file when it cannot be read).
+    void takeBytes(std::string_view logBytes);
+    void takeFile(const std::filesystem::path& logFile);
+    LogStatus status() const;
+
+  private:
+    LogStatus status_;  // without the recent QSOs, made by status()
+    std::array<std::string, kRecentQsos> lastLines_;
+    std::size_t taken_ = 0;
+};
+
 // The state of a LOG file's bytes, and of a LOG file (a file error naming it when it cannot be
 // read).
 LogStatus logStatusOfBytes(std::string_view logBytes);
@@ -45,5 +61,7 @@ std::string statusJson(const LogStatus& status, std::time_t published, std::stri
 // reader sees the old or the new file whole; returns the state written. Throws
 // std::runtime_error naming the file that could not be read or written.
 LogStatus writeStatusFile(const std::filesystem::path& dir, const std::filesystem::path& logFile);
+// The same for a state already gathered.
+void writeStatusFile(const std::filesystem::path& dir, const LogStatus& status);
 
 }  // namespace tarnwick

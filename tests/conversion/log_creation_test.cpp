@@ -260,6 +260,73 @@ TEST(LogCreation, RandomAdifMatchesPlainRecordLoop) {
     }
 }
 
+// Where a conversion may go on when bytes are appended: just after the LF of a line that
+// completed a record by its end mark, with no Ctrl-Z that ended the file early.
+TEST(LogCreation, ResumableEnds) {
+    const std::pair<std::string, bool> cases[] = {
+        {kExample, true},
+        {"<CALL:3>A1B<eor>\n", true},
+        {"<CALL:3>A1B<EOR>\x1a rest of the line\r\n", true},
+        {"x <EOH> <CALL:3>A1B <EOR>\r\n", true},
+        {"", false},
+        {"<CALL:3>A1B<EOR>", false},
+        {"<CALL:3>A1B<EOR>\r", false},
+        {"<CALL:3>A1B<EOR>\r\n\r\n", false},
+        {"<EOH>\r\n", false},
+        {"<CALL:3>A1B\r\n", false},
+        {"<CALL:3>A1B<EOR>\r\n\x1a", false},
+        {"<CALL:3>A1B<EOR>\r\n\x1a<CALL:3>C1D<EOR>\r\n", false},
+    };
+    for (const auto& [adif, resumable] : cases) {
+        AdifEnd end;
+        createLogBytes(adif, {}, &end);
+        EXPECT_EQ(end.resumable, resumable) << testing::PrintToString(adif);
+        EXPECT_EQ(end.size, adif.size());
+    }
+}
+
+// ADIF bytes converted, then the bytes appended to them converted where the first conversion
+// may go on, give the LOG lines of a conversion of the whole: at every split point of joined
+// cases and of random joins of the pieces, and over two appends in a row.
+TEST(LogCreation, AppendedBytesContinueTheConversion) {
+    std::vector<std::string> inputs;
+    for (const LogCase& c : kLogCases) {
+        inputs.push_back(kExample + c.adif + "\r\n" + kExample + c.adif);
+    }
+    std::mt19937 random(35);
+    for (int run = 0; run < 60; ++run) {
+        std::string adif;
+        for (int i = std::uniform_int_distribution<int>(0, 40)(random); i > 0; --i) {
+            adif += random() % 3 == 0 ? kExample : kPieces[random() % std::size(kPieces)];
+        }
+        inputs.push_back(adif);
+    }
+    int resumed = 0;
+    for (const std::string& adif : inputs) {
+        AdifEnd wholeEnd;
+        const std::string whole = createLogBytes(adif, {}, &wholeEnd);
+        for (std::size_t split = 0; split <= adif.size(); ++split) {
+            AdifEnd end;
+            std::string log = createLogBytes(adif.substr(0, split), {}, &end);
+            if (!end.resumable) {
+                continue;
+            }
+            ++resumed;
+            const std::size_t second = split + (adif.size() - split) / 2;
+            log += continueLogBytes(adif.substr(split, second - split), end);
+            if (end.resumable) {
+                log += continueLogBytes(adif.substr(second), end);
+            } else {
+                log = createLogBytes(adif, {}, &end);  // as the caller then does
+            }
+            ASSERT_EQ(log, whole) << testing::PrintToString(adif) << " split at " << split;
+            ASSERT_EQ(end.size, adif.size());
+            ASSERT_EQ(end.resumable, wholeEnd.resumable) << testing::PrintToString(adif);
+        }
+    }
+    EXPECT_GT(resumed, 500);
+}
+
 TEST(LogCreation, ResultAndProgressCalls) {
     test::TempDir dir;
     // Four lines; LOG lines are written after lines 2 and 4.

@@ -10,11 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "base/sha256.h"
-#include "base/sha256_blocks.h"
 #include "conversion/log_formats.h"
-#include "publish/stored_files_record.h"
 #include "publish/messages.h"
+#include "publish/sha256.h"
+#include "publish/stored_files_record.h"
 #include "publish/upload.h"
 #include "tests/publish/folder_ftp_client.h"
 #include "tests/publish/recording_view.h"
@@ -39,27 +38,6 @@ TEST(Sha256, KnownDigests) {
     hash.add(std::string(1000000 % 7, 'a'));
     EXPECT_EQ(hexDigest(hash.finish()),
               "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0");
-}
-
-// The processor's SHA extensions compress as the portable code does.
-TEST(Sha256, ExtensionsAgreeWithPortableCode) {
-    const Sha256Blocks fast = sha256BlocksShaExtensions();
-    if (fast == nullptr) {
-        GTEST_SKIP() << "no SHA extensions on this processor";
-    }
-    std::vector<std::uint8_t> blocks(64 * 37);
-    std::uint32_t seed = 12345;
-    for (auto& byte : blocks) {
-        seed = seed * 1103515245 + 12345;
-        byte = static_cast<std::uint8_t>(seed >> 16);
-    }
-    for (const std::size_t count : {1u, 2u, 37u}) {
-        std::uint32_t plain[8] = {1, 2, 3, 4, 5, 6, 7, 0xffffffff};
-        std::uint32_t extensions[8] = {1, 2, 3, 4, 5, 6, 7, 0xffffffff};
-        sha256BlocksPlain(plain, blocks.data(), count);
-        fast(extensions, blocks.data(), count);
-        EXPECT_TRUE(std::equal(plain, plain + 8, extensions)) << count;
-    }
 }
 
 TEST(StoredFilesRecord, PlacesKeptApartInOneFile) {
@@ -156,6 +134,34 @@ TEST_F(ChangedOnlyUpload, StoresWhatChangedUnderATemporaryNameThenRenamed) {
     EXPECT_EQ(one.report.storedNames, Names{"B.TXT"});
     EXPECT_EQ(one.shown[2], " Wysyłam plik.. \"B.TXT\"");  // the log names the real file
     expectServerHoldsLocal();
+}
+
+// The local files' digests are kept with their stamps: a file whose size and time of writing
+// are those recorded is not read again (so a change that keeps both goes unseen), and any other
+// is read again, also when only its time of writing changed.
+TEST_F(ChangedOnlyUpload, LocalFilesReadAgainOnlyWhenTheirStampChanged) {
+    upload(true);
+    const struct {
+        const char* what;
+        const char* bytes;
+        bool keepTime;
+        Names renames;
+    } cases[] = {
+        {"same size, time of writing kept", "K.TXT LINE", true, {}},
+        {"same size, time of writing changed", "K.TXT Line", false, {"K.TXT"}},
+    };
+    for (const auto& c : cases) {
+        const fs::path file = local() / "K.TXT";
+        const fs::file_time_type time = fs::last_write_time(file);
+        test::writeBytes(file, c.bytes);
+        fs::last_write_time(file, c.keepTime ? time : time + std::chrono::seconds(2));
+        EXPECT_EQ(upload(true).renames, c.renames) << c.what;
+    }
+    const std::string text = test::readBytes(recordFile());
+    const std::string localPlace =
+        "[" + StoredFilesRecord::localPlaceName((local() / "").string()) + "]\n";
+    ASSERT_NE(text.find(localPlace), std::string::npos) << text;
+    EXPECT_NE(text.find("\nK.TXT " + sha256Hex("K.TXT Line") + " 10 "), std::string::npos) << text;
 }
 
 // The Part's sequence stays for an upload that does not ask for the mode; it refreshes the
