@@ -238,6 +238,22 @@ int main(int argc, char** argv) {
     control<QLineEdit>(upload, "passwordEdit")->setText(QStringLiteral("haslo"));
     ok = saveWindow(upload, images.filePath("wysylka.png")) && ok;
     upload.hide();
+    // The first "Publikuj", no station used yet: the upload window as the publish's first step,
+    // the station's values chosen, closed before the (made-up) server is asked.
+    if (QAction* publish = actionCaptioned(form, QStringLiteral("Publikuj"))) {
+        tarnwick::test::ModalWatcher watcher;
+        watcher.answerDialog([&](QDialog& dialog) {
+            for (const char* list : {"hostCombo", "remoteDirCombo", "localDirCombo"}) {
+                control<QComboBox>(dialog, list)->setCurrentIndex(0);
+            }
+            ok = saveWindow(dialog, images.filePath("publikuj_pierwszy.png")) && ok;
+            dialog.reject();
+        });
+        publish->trigger();
+    } else {
+        std::fprintf(stderr, "no \"Publikuj\" in this build\n");
+        ok = false;
+    }
     // Slot 1 as the station last uploaded to by its user.
     tarnwick::saveStationChoices(work.path(), 1, {.user = "sp9xyz"});
     tarnwick::saveLastStation(work.path(), 1);

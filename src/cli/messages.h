@@ -61,8 +61,8 @@ inline constexpr const char* kPublishedMore = " + ";
 inline constexpr const char* kPublishedNext = ", ";
 inline constexpr const char* kPublishedWithoutRename =
     " (serwer nie zmienia nazw plików: wysłane wprost pod właściwymi nazwami)";
-//  failed: what ": " error [kFailedStoredBefore count ")"] kRetryAt time kRetryIn seconds ")"
-//  [kRetryOrChange]
+//  failed: what [" " file] ": " error [kFailedStoredBefore count ")"] kRetryAt time kRetryIn
+//  seconds ")" [kRetryOrChange]
 inline constexpr const char* kFailedAdifMissing = " Brak pliku ADIF";
 inline constexpr const char* kFailedLocalFiles = " Błąd tworzenia plików";
 inline constexpr const char* kFailedUpload = " Błąd wysyłki";

@@ -69,7 +69,11 @@ std::string failureLine(const PublishReport& report, Clock::time_point retryAt) 
     const char* what = report.outcome == Outcome::AdifMissing    ? kFailedAdifMissing
                        : report.outcome == Outcome::LocalFailure ? kFailedLocalFiles
                                                                  : kFailedUpload;
-    std::string line = uploadTimeStamp() + what + ": " + report.error;
+    std::string line = uploadTimeStamp() + what;
+    if (report.failure == PublishReport::Failure::Store) {
+        line += " " + report.failedFile;  // the store that the server refused or broke off
+    }
+    line += ": " + report.error;
     if (!report.storedNames.empty()) {
         line += kFailedStoredBefore + std::to_string(report.storedNames.size()) + ")";
     }

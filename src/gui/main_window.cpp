@@ -117,6 +117,24 @@ MainWindow::MainWindow(QWidget* parent)
 
 MainWindow::~MainWindow() = default;
 
+void MainWindow::setDialogs(const Dialogs& dialogs) {
+    for (QObject* old :
+         {static_cast<QObject*>(dialogs_.upload), static_cast<QObject*>(dialogs_.serverConfig)}) {
+        if (old != nullptr) {
+            disconnect(old, nullptr, publishing_, nullptr);
+        }
+    }
+    dialogs_ = dialogs;
+    if (dialogs_.upload != nullptr) {
+        connect(dialogs_.upload, &UploadWindow::stationChoicesSaved, publishing_,
+                &PublishCommands::choicesChanged);
+    }
+    if (dialogs_.serverConfig != nullptr) {
+        connect(dialogs_.serverConfig, &ServerConfigDialog::settingsSaved, publishing_,
+                &PublishCommands::choicesChanged);
+    }
+}
+
 // Each command is one action, connected once; the buttons trigger it, as its tool button and
 // its menu item do.
 void MainWindow::connectCommands() {
@@ -128,18 +146,28 @@ void MainWindow::connectCommands() {
     connect(ui_->showAboutAction, &QAction::triggered, this, &MainWindow::showAbout);
     connect(ui_->showHelpAction, &QAction::triggered, this, &MainWindow::showHelp);
     connect(ui_->quitAction, &QAction::triggered, qApp, &QCoreApplication::quit);
-    publishing_ = new PublishCommands(
-        this, ui_->publishAction, ui_->automaticPublishAction,
-        {
-            .adifFile = [this] { return ui_->adifPathEdit->text(); },
-            .openUploadWindow = [this] { ui_->openUploadWindowAction->trigger(); },
-            .uploadLog =
-                [this](const QString& line) {
-                    if (dialogs_.upload != nullptr) {
-                        dialogs_.upload->appendPublishLine(line);
-                    }
-                },
-        });
+    publishing_ = new PublishCommands(this, ui_->publishAction, ui_->automaticPublishAction,
+                                      {
+                                          .adifFile = [this] { return ui_->adifPathEdit->text(); },
+                                          .chooseStation =
+                                              [this](const std::function<bool()>& publish) {
+                                                  if (dialogs_.upload != nullptr) {
+                                                      dialogs_.upload->servePublish(publish);
+                                                  }
+                                              },
+                                          .uploadLog =
+                                              [this](const QString& line) {
+                                                  if (dialogs_.upload != nullptr) {
+                                                      dialogs_.upload->appendPublishLine(line);
+                                                  }
+                                              },
+                                          .ended =
+                                              [this](const tarnwick::PublishReport& last) {
+                                                  if (dialogs_.upload != nullptr) {
+                                                      dialogs_.upload->publishEnded(last);
+                                                  }
+                                              },
+                                      });
 
     const std::pair<QPushButton*, QAction*> buttons[] = {
         {ui_->pickAdifButton, ui_->pickAdifAction},
@@ -195,6 +223,7 @@ void MainWindow::pickAdifFile(const QString& path) {
     // file's folder current, and LOG splitting writes its TXT files there.
     QDir::setCurrent(QFileInfo(pickedAdifFile_).absolutePath());
     ui_->adifPathEdit->setText(pickedAdifFile_);
+    publishing_->choicesChanged();
 }
 
 namespace {

@@ -35,7 +35,8 @@ class MainWindow : public QMainWindow {
     explicit MainWindow(QWidget* parent = nullptr);
     ~MainWindow() override;
 
-    void setDialogs(const Dialogs& dialogs) { dialogs_ = dialogs; }
+    // A change saved in one of them reaches the running automatic publishing.
+    void setDialogs(const Dialogs& dialogs);
 
     // The file name last confirmed in the ADIF file picker (empty until the first choice); LOG
     // splitting sizes its progress bar by it.

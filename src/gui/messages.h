@@ -53,9 +53,16 @@ inline constexpr const char* kFilesOutOf = "%1 %2 z %3";  // "1 plik z 36"
 inline constexpr const char* kFileOne = "plik";
 inline constexpr const char* kFileFew = "pliki";
 inline constexpr const char* kFileMany = "plików";
-inline constexpr const char* kNoConnectionRetry = "Brak połączenia, ponowię o %1";
-inline constexpr const char* kNoAdifRetry = "Brak pliku ADIF, ponowię o %1";
-inline constexpr const char* kLocalFailureRetry = "Błąd plików lokalnych, ponowię o %1";
+// What failed: %1 the file, %2 the server's reply (or how the transfer broke off).
+inline constexpr const char* kNoConnection = "Brak połączenia";
+inline constexpr const char* kStoreRefused = "Serwer odrzucił wysyłanie %1: %2";
+inline constexpr const char* kStoreBroken = "Serwer przerwał wysyłanie %1: %2";
+inline constexpr const char* kDiskFull = "Brak miejsca na serwerze na %1: %2";
+inline constexpr const char* kUploadError = "Błąd wysyłki: %1";
+inline constexpr const char* kNoAdif = "Brak pliku ADIF";
+inline constexpr const char* kLocalFailure = "Błąd plików lokalnych";
+// A failure tried again: %1 what failed, %2 the time of day of the next try.
+inline constexpr const char* kRetryAt = "%1, ponowię o %2";
 inline constexpr const char* kNotPublished = "Nie opublikowano: %1";
 inline constexpr const char* kPublishStopped = "Publikowanie przerwane";
 inline constexpr const char* kAutomaticOn = "Publikowanie automatyczne: obserwuję %1";
@@ -72,6 +79,13 @@ inline constexpr const char* kPasswordPrompt = "Hasło serwera FTP dla użytkown
 inline constexpr const char* kStationIncomplete =
     "Stacja nr %1 nie ma hosta, katalogu FTP, katalogu lokalnego lub nazwy użytkownika. "
     "Wyślij pliki w oknie wysyłania, wybierając wartości stacji z list.";
+
+// The upload window as the first step of a publish: its button, and what it says when the
+// values chosen are not one station's.
+inline constexpr const char* kPublishButton = "Publikuj";
+inline constexpr const char* kPublishNeedsStation =
+    "Wybierz z list host, katalog FTP i katalog lokalny jednej stacji (Konfiguracja serwerów "
+    "FTP): publikowana jest stacja, z jej plikiem ADIF.";
 
 // The search page of a station, from the upload window: %1 the slot, %2 its host.
 inline constexpr const char* kSearchPageCaption = "  Strona wyszukiwarki";

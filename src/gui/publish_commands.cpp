@@ -21,6 +21,7 @@
 #include "gui/run_passwords.h"
 #include "gui/setting_text.h"
 #include "publish/stored_files_record.h"
+#include "publish/upload.h"
 #include "publish/user_files.h"
 #include "web/search_page.h"
 
@@ -92,13 +93,10 @@ void PublishCommands::updateActions() {
 #endif
 }
 
-std::optional<StationPublishSettings> PublishCommands::stationSettings() {
+std::optional<PublishCommands::Choices> PublishCommands::loadChoices(bool tell) {
     const std::filesystem::path dir = configDir();
     const int slot = loadLastStation(dir);
     if (slot == 0) {
-        if (hooks_.openUploadWindow) {
-            hooks_.openUploadWindow();
-        }
         return std::nullopt;
     }
     const ConfigValues values = loadConfiguration(dir);
@@ -114,7 +112,9 @@ std::optional<StationPublishSettings> PublishCommands::stationSettings() {
     request.mode = choices.mode;
     if (request.host.empty() || request.remoteDir.empty() || localDir.empty() ||
         request.user.empty()) {
-        showRefusal(window_, QString::fromUtf8(kStationIncomplete).arg(slot));
+        if (tell) {
+            showRefusal(window_, QString::fromUtf8(kStationIncomplete).arg(slot));
+        }
         return std::nullopt;
     }
     request.localDir = localDirPrefix(localDir);
@@ -125,32 +125,37 @@ std::optional<StationPublishSettings> PublishCommands::stationSettings() {
         adif = settingText(values[slotKeyIndex(SlotRow::AdifPath, slot)]);
     }
     if (adif.isEmpty()) {
-        showRefusal(window_, QString::fromUtf8(kNoAdifSelected));
+        if (tell) {
+            showRefusal(window_, QString::fromUtf8(kNoAdifSelected));
+        }
         return std::nullopt;
     }
 
-    // The search page goes before the status file: written afresh, stored when it changed.
+    Choices now;
+    now.station = slot;
+    StationPublishSettings& settings = now.settings;
     if (choices.searchPage) {
-        SearchPageSettings page;
+        SearchPageSettings& page = settings.searchPage.emplace();
         if (!choices.title.empty()) {
             page.titleUtf8 = choices.title;
         }
         if (!choices.qslAddress.empty()) {
             page.qslTemplate = choices.qslAddress;
         }
-        writeSearchPage(pathFromLocal8Bit(localDir), page);
-        request.extraFiles.push_back(kSearchPageFileName);
     }
-
-    host_ = request.host;
-    user_ = request.user;
-    StationPublishSettings settings;
     settings.adifPath = adif.toUtf8().toStdString();
     settings.localDir = localDir;
     settings.request = std::move(request);
     settings.security = userClientSecurity();
     settings.recordFile = dir / kStoredFilesFileName;
-    return settings;
+    return now;
+}
+
+bool PublishCommands::needsNewSession(const Choices& running, const Choices& now) {
+    const UploadRequest& a = running.settings.request;
+    const UploadRequest& b = now.settings.request;
+    return running.station != now.station || a.host != b.host || a.port != b.port ||
+           a.user != b.user || running.settings.adifPath != now.settings.adifPath;
 }
 
 bool PublishCommands::askPassword(UploadRequest& request) {
@@ -169,44 +174,64 @@ bool PublishCommands::askPassword(UploadRequest& request) {
 }
 
 void PublishCommands::withStation(Start start, std::function<void()> notStarted) {
-    std::optional<StationPublishSettings> settings = stationSettings();
-    if (!settings) {
+    std::optional<Choices> choices = loadChoices(true);
+    if (!choices) {
         notStarted();
         return;
     }
-    UploadRequest& request = settings->request;
-    if (isKeyLogin(request, settings->security)) {
-        start(std::move(*settings));
+    UploadRequest& request = choices->settings.request;
+    if (isKeyLogin(request, choices->settings.security)) {
+        start(std::move(*choices));
         return;
     }
     if (const std::optional<std::string> typed = runPassword(request.host, request.user)) {
         request.password = *typed;
-        start(std::move(*settings));
+        start(std::move(*choices));
         return;
     }
     const QString entry = keyringEntryName(request.host, request.port, request.user);
     if (entry.isEmpty()) {
-        askPassword(request) ? start(std::move(*settings)) : notStarted();
+        askPassword(request) ? start(std::move(*choices)) : notStarted();
         return;
     }
     awaitingPassword_ = true;
     updateActions();
     keyring_.read(entry, this,
-                  [this, settings = *settings, start,
+                  [this, choices = *choices, start,
                    notStarted](const PasswordKeyring::Answer& answer) mutable {
                       awaitingPassword_ = false;
                       updateActions();
                       runGuarded(window_, [&] {
-                          UploadRequest& request = settings.request;
+                          UploadRequest& request = choices.settings.request;
                           if (answer.ok && answer.password && !answer.password->isEmpty()) {
                               request.password = answer.password->toUtf8().toStdString();
                           } else if (!askPassword(request)) {
                               notStarted();
                               return;
                           }
-                          start(std::move(settings));
+                          start(std::move(choices));
                       });
                   });
+}
+
+bool PublishCommands::startPublish() {
+    if (worker_.running() || awaitingPassword_) {
+        return false;
+    }
+    runGuarded(window_, [this] {
+        withStation(
+            [this](Choices choices) {
+                if (worker_.running()) {
+                    return;
+                }
+                showStatus(QString::fromUtf8(kPublishing));
+                session_ = choices;
+                worker_.publishOnce(std::move(choices.settings));
+                updateActions();
+            },
+            [] {});
+    });
+    return worker_.running() || awaitingPassword_;
 }
 
 void PublishCommands::publish() {
@@ -214,62 +239,107 @@ void PublishCommands::publish() {
         return;
     }
     runGuarded(window_, [this] {
-        withStation(
-            [this](StationPublishSettings settings) {
-                if (worker_.running()) {
-                    return;
-                }
-                showStatus(QString::fromUtf8(kPublishing));
-                worker_.publishOnce(std::move(settings));
-                updateActions();
-            },
-            [] {});
+        if (loadLastStation(configDir()) == 0) {
+            if (hooks_.chooseStation) {
+                hooks_.chooseStation([this] { return startPublish(); });
+            }
+            return;
+        }
+        startPublish();
     });
 }
 
-void PublishCommands::setAutomatic(bool on) {
-    if (on == worker_.automatic()) {
+void PublishCommands::automaticNotStarted() {
+    const QSignalBlocker blocker(automaticAction_);
+    automaticAction_->setChecked(false);
+    updateActions();
+}
+
+void PublishCommands::runAutomatic(Choices choices) {
+    if (worker_.running() || !automaticAction_->isChecked()) {
+        automaticNotStarted();
         return;
     }
+    bool started = false;
+    runGuarded(window_, [&] {
+        const QString adif = QString::fromUtf8(choices.settings.adifPath.c_str());
+        session_ = choices;
+        worker_.startAutomatic(std::move(choices.settings), timing_);
+        started = true;
+        saveAutomaticPublishing(configDir(), true);
+        showStatus(QString::fromUtf8(kAutomaticOn).arg(adif));
+    });
+    started ? updateActions() : automaticNotStarted();
+}
+
+bool PublishCommands::startAutomatic() {
+    bool asked = false;
+    runGuarded(window_, [&] {
+        withStation([this](Choices choices) { runAutomatic(std::move(choices)); },
+                    [this] { automaticNotStarted(); });
+        asked = true;
+    });
+    if (!asked) {
+        automaticNotStarted();
+    }
+    return worker_.automatic() || awaitingPassword_;
+}
+
+void PublishCommands::setAutomatic(bool on) {
     if (!on) {
-        worker_.stop();
+        if (worker_.automatic()) {
+            worker_.stop();
+        }
         runGuarded(window_, [] { saveAutomaticPublishing(configDir(), false); });
         showStatus(QString::fromUtf8(kAutomaticOff));
         updateActions();
         return;
     }
-    const auto notStarted = [this] {
-        const QSignalBlocker blocker(automaticAction_);
-        automaticAction_->setChecked(false);
-        updateActions();
-    };
-    if (worker_.running() || awaitingPassword_) {
-        notStarted();
+    if (worker_.automatic()) {
         return;
     }
-    bool asked = false;
-    runGuarded(window_, [&] {
-        withStation(
-            [this, notStarted](StationPublishSettings settings) {
-                if (worker_.running() || !automaticAction_->isChecked()) {
-                    notStarted();
-                    return;
-                }
-                bool started = false;
-                runGuarded(window_, [&] {
-                    const QString adif = QString::fromUtf8(settings.adifPath.c_str());
-                    worker_.startAutomatic(std::move(settings), timing_);
-                    started = true;
-                    saveAutomaticPublishing(configDir(), true);
-                    showStatus(QString::fromUtf8(kAutomaticOn).arg(adif));
-                });
-                started ? updateActions() : notStarted();
-            },
-            notStarted);
-        asked = true;
-    });
-    if (!asked) {
-        notStarted();
+    if (worker_.running() || awaitingPassword_) {
+        automaticNotStarted();
+        return;
+    }
+    bool firstStation = false;
+    runGuarded(window_, [&] { firstStation = loadLastStation(configDir()) == 0; });
+    if (firstStation && hooks_.chooseStation) {
+        runGuarded(window_, [this] {
+            hooks_.chooseStation([this] {
+                return automaticAction_->isChecked() && !worker_.running() && startAutomatic();
+            });
+        });
+        if (!worker_.automatic() && !awaitingPassword_) {
+            automaticNotStarted();
+        }
+        return;
+    }
+    startAutomatic();
+}
+
+void PublishCommands::choicesChanged() {
+    if (!worker_.automatic()) {
+        return;
+    }
+    std::optional<Choices> now;
+    runGuarded(window_, [&] { now = loadChoices(false); });
+    if (!now) {
+        return;  // not a station to publish: the running one goes on
+    }
+    if (!needsNewSession(session_, *now)) {
+        now->settings.request.password = session_.settings.request.password;
+        session_ = *now;
+        worker_.update(std::move(now->settings));
+        return;
+    }
+    // The session ends cleanly (the file in flight is stored) and the new one logs in.
+    switching_ = true;
+    worker_.stop();
+    switching_ = false;
+    if (!startAutomatic()) {
+        runGuarded(window_, [] { saveAutomaticPublishing(configDir(), false); });
+        showStatus(QString::fromUtf8(kAutomaticOff));
     }
 }
 
@@ -282,13 +352,27 @@ void PublishCommands::resumeRememberedChoice() {
 }
 
 void PublishCommands::reported(const PublishReport& report, const QDateTime& retryAt) {
-    showStatus(publishStatusText(report, retryAt, QDateTime::currentDateTime()));
-    if (report.outcome == PublishReport::Outcome::LoginRefused) {
-        forgetRunPassword(host_, user_);  // asked again next time
+    const QString text = publishStatusText(report, retryAt, QDateTime::currentDateTime());
+    showStatus(text);
+    using Outcome = PublishReport::Outcome;
+    if (report.outcome != Outcome::Published && report.outcome != Outcome::Stopped &&
+        hooks_.uploadLog) {
+        // The upload log names what failed too, as an event of its own.
+        hooks_.uploadLog(QString::fromStdString(uploadTimeStamp()) + QLatin1Char(' ') + text);
+    }
+    if (report.outcome == Outcome::LoginRefused) {
+        // Asked again next time.
+        forgetRunPassword(session_.settings.request.host, session_.settings.request.user);
     }
 }
 
 void PublishCommands::finished(bool refused, const PublishReport& last) {
+    if (switching_) {
+        return;  // a new session follows at once
+    }
+    if (hooks_.ended) {
+        hooks_.ended(last);
+    }
     const bool wasAutomatic = automaticAction_->isChecked();
     if (wasAutomatic) {
         const QSignalBlocker blocker(automaticAction_);

@@ -28,6 +28,49 @@ QString filesOutOf(int count, int total) {
     return QString::fromUtf8(kFilesOutOf).arg(count).arg(QString::fromUtf8(word)).arg(total);
 }
 
+namespace {
+
+// A reply that tells of a transfer broken off rather than refused, or no reply at all (the
+// data connection broke).
+bool brokenOff(const std::string& reply) {
+    const bool coded =
+        reply.size() >= 3 &&
+        std::all_of(reply.begin(), reply.begin() + 3, [](char c) { return c >= '0' && c <= '9'; });
+    return !coded || reply.starts_with("426") || reply.starts_with("451");
+}
+
+// What failed in a publish that did not succeed, as the status bar names it.
+QString whatFailed(const PublishReport& report) {
+    using Outcome = PublishReport::Outcome;
+    using Failure = PublishReport::Failure;
+    const QString error = QString::fromStdString(report.error);
+    const QString file = QString::fromStdString(report.failedFile);
+    switch (report.outcome) {
+        case Outcome::AdifMissing:
+            return QString::fromUtf8(kNoAdif);
+        case Outcome::LocalFailure:
+            return QString::fromUtf8(kLocalFailure);
+        case Outcome::UploadFailed:
+            break;
+        default:
+            return error;
+    }
+    switch (report.failure) {
+        case Failure::Connection:
+            return QString::fromUtf8(kNoConnection);
+        case Failure::Store:
+            return QString::fromUtf8(brokenOff(report.error) ? kStoreBroken : kStoreRefused)
+                .arg(file, error);
+        case Failure::DiskFull:
+            return QString::fromUtf8(kDiskFull).arg(file, error);
+        case Failure::None:
+            break;
+    }
+    return QString::fromUtf8(kUploadError).arg(error);
+}
+
+}  // namespace
+
 QString publishStatusText(const PublishReport& report, const QDateTime& retryAt,
                           const QDateTime& now) {
     using Outcome = PublishReport::Outcome;
@@ -42,12 +85,14 @@ QString publishStatusText(const PublishReport& report, const QDateTime& retryAt,
         return QString::fromUtf8(kPublishStopped);
     }
     if (retryAt.isValid()) {
-        const char* text = report.outcome == Outcome::AdifMissing    ? kNoAdifRetry
-                           : report.outcome == Outcome::LocalFailure ? kLocalFailureRetry
-                                                                     : kNoConnectionRetry;
-        return QString::fromUtf8(text).arg(timeOfDay(retryAt));
+        return QString::fromUtf8(kRetryAt).arg(whatFailed(report), timeOfDay(retryAt));
     }
-    return QString::fromUtf8(kNotPublished).arg(QString::fromStdString(report.error));
+    // Told once: with the reason of a failure that the short text leaves out.
+    QString what = whatFailed(report);
+    if (!report.error.empty() && !what.contains(QString::fromStdString(report.error))) {
+        what += QStringLiteral(": ") + QString::fromStdString(report.error);
+    }
+    return QString::fromUtf8(kNotPublished).arg(what);
 }
 
 }  // namespace tarnwick::gui

@@ -2,6 +2,8 @@
 
 #include <QMetaObject>
 #include <chrono>
+#include <mutex>
+#include <optional>
 
 #include "base/file_io.h"
 #include "base/file_watch.h"
@@ -24,6 +26,19 @@ struct PublishWorker::Run {
     std::unique_ptr<FtpClient> client;
     std::unique_ptr<StationPublisher> publisher;
     std::unique_ptr<FileWatch> watch;  // automatic runs only
+    std::mutex mutex;                  // guards `updated`
+    std::optional<StationPublishSettings> updated;
+
+    PublishReport publish() {
+        {
+            const std::lock_guard lock(mutex);
+            if (updated) {
+                publisher->update(std::move(*updated));
+                updated.reset();
+            }
+        }
+        return publisher->publish();
+    }
 };
 
 PublishWorker::PublishWorker(QObject* parent) : QObject(parent) {}
@@ -73,7 +88,7 @@ void PublishWorker::start(StationPublishSettings settings, bool automatic, Watch
 
     thread_ = std::thread([this, run, post, automatic, timing, adifFile] {
         if (!automatic) {
-            const PublishReport report = run->publisher->publish();
+            const PublishReport report = run->publish();
             post([this, report] {
                 emit reported(report, QDateTime());
                 runEnded(false, report);
@@ -83,7 +98,7 @@ void PublishWorker::start(StationPublishSettings settings, bool automatic, Watch
         LivePublishing live(
             timing,
             {
-                .publish = [&] { return run->publisher->publish(); },
+                .publish = [&] { return run->publish(); },
                 .unfinishedRecord = [&] { return fileEndsInUnfinishedRecord(adifFile); },
                 .reported =
                     [&](const PublishReport& report, std::optional<Clock::time_point> retryAt) {
@@ -102,6 +117,13 @@ void PublishWorker::start(StationPublishSettings settings, bool automatic, Watch
         runLivePublishing(live, *run->watch, [] { return Clock::now(); });
         post([this, refused = live.ended(), last = live.lastReport()] { runEnded(refused, last); });
     });
+}
+
+void PublishWorker::update(StationPublishSettings settings) {
+    if (run_) {
+        const std::lock_guard lock(run_->mutex);
+        run_->updated = std::move(settings);
+    }
 }
 
 void PublishWorker::runEnded(bool refused, const PublishReport& last) {

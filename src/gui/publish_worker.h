@@ -30,6 +30,9 @@ class PublishWorker : public QObject {
     // Starts the automatic publishing of settings.adifPath; nothing when a run is going on.
     // Throws std::runtime_error when the system refuses to watch the file.
     void startAutomatic(StationPublishSettings settings, WatchTiming timing);
+    // The settings of the run's publishes from its next one on (the same login and ADIF file);
+    // nothing when no run is going on.
+    void update(StationPublishSettings settings);
     // Stops the run before its next file and waits for its thread.
     void stop();
 

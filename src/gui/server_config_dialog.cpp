@@ -71,6 +71,7 @@ void ServerConfigDialog::saveSettings() {
             values[i] = settingBytes(edits_[i]->text(), {&loaded_[i], 1});
         }
         tarnwick::saveConfiguration(tarnwick::configDir(), values);
+        emit settingsSaved();
         showInformation(this, QString::fromUtf8(tarnwick::kConfigSaved));
     });
 }

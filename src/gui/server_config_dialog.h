@@ -27,6 +27,9 @@ class ServerConfigDialog : public QDialog {
     // "Zapisz konfigurację": writes the 16 boxes to the configuration file.
     void saveSettings();
 
+  signals:
+    void settingsSaved();  // the configuration file holds the boxes' values now
+
   private:
     void loadSettings();
     // "Wskaż plik ADIF dla logu N": the station's ADIF file and local directory from the file

@@ -68,7 +68,8 @@ UploadWindow::UploadWindow(QWidget* parent)
         connect(lists[row]->lineEdit(), &QLineEdit::textEdited, this,
                 [this, row] { picked_[static_cast<std::size_t>(row)] = -1; });
     }
-    connect(ui_->sendButton, &QPushButton::clicked, this, &UploadWindow::uploadFiles);
+    sendCaption_ = ui_->sendButton->text();
+    connect(ui_->sendButton, &QPushButton::clicked, this, &UploadWindow::sendClicked);
     connect(ui_->clearLocalDirButton, &QPushButton::clicked, this,
             &UploadWindow::clearLocalDirectory);
     connect(ui_->closeButton, &QPushButton::clicked, this, &UploadWindow::saveLogAndClose);
@@ -154,19 +155,28 @@ void UploadWindow::guarded(const std::function<void()>& body) {
     }
 }
 
+tarnwick::UploadRequest UploadWindow::typedRequest() const {
+    tarnwick::UploadRequest request;
+    using tarnwick::SlotRow;
+    request.host = choiceBytes(SlotRow::Host);
+    request.remoteDir = choiceBytes(SlotRow::RemoteDir);
+    request.localDir = choiceBytes(SlotRow::LocalDir);
+    request.user = tarnwick::settingTyped(utf8(ui_->userEdit->text()));
+    request.password = tarnwick::settingTyped(utf8(ui_->passwordEdit->text()));
+    request.mode = utf8(ui_->transferModeCombo->currentText());
+    return request;
+}
+
+void UploadWindow::sendClicked() {
+    publish_ ? confirmPublish() : uploadFiles();
+}
+
 void UploadWindow::uploadFiles() {
     const QString entry = keyringEntry();
     const QString password = ui_->passwordEdit->text();
     bool loginTried = false;
     guarded([&] {
-        tarnwick::UploadRequest request;
-        using tarnwick::SlotRow;
-        request.host = choiceBytes(SlotRow::Host);
-        request.remoteDir = choiceBytes(SlotRow::RemoteDir);
-        request.localDir = choiceBytes(SlotRow::LocalDir);
-        request.user = tarnwick::settingTyped(utf8(ui_->userEdit->text()));
-        request.password = tarnwick::settingTyped(utf8(ui_->passwordEdit->text()));
-        request.mode = utf8(ui_->transferModeCombo->currentText());
+        tarnwick::UploadRequest request = typedRequest();
         upload_.setSecurity(tarnwick::userClientSecurity());
         // The files stored are recorded, so that a changed-only upload later knows them.
         upload_.setRecordFile(tarnwick::configDir() / tarnwick::kStoredFilesFileName);
@@ -221,6 +231,62 @@ void UploadWindow::rememberStation(int slot, const tarnwick::UploadRequest& requ
     tarnwick::saveStationChoices(dir, slot, choices);
     tarnwick::saveLastStation(dir, slot);
     rememberRunPassword(request.host, request.user, request.password);
+    emit stationChoicesSaved();
+}
+
+void UploadWindow::servePublish(std::function<bool()> publish) {
+    publish_ = std::move(publish);
+    ui_->sendButton->setText(QString::fromUtf8(kPublishButton));
+    exec();
+    publish_ = nullptr;
+    publishEntry_.clear();
+    publishPassword_.clear();
+    ui_->sendButton->setText(sendCaption_);
+    ui_->sendButton->setEnabled(true);
+    ui_->clearLocalDirButton->setEnabled(true);
+}
+
+void UploadWindow::confirmPublish() {
+    guarded([this] {
+        const tarnwick::UploadRequest request = typedRequest();
+        clearLog();
+        if (!tarnwick::requiredFieldsFilled(
+                request, tarnwick::isKeyLogin(request, tarnwick::userClientSecurity()))) {
+            showNotice(tarnwick::kUploadFieldsMissing);
+            return;
+        }
+        const int station = chosenStation();
+        if (station == 0) {
+            showNotice(kPublishNeedsStation);
+            return;
+        }
+        rememberStation(station, request);
+        publishEntry_ = keyringEntry();
+        publishPassword_ = ui_->passwordEdit->text();
+        if (publish_()) {
+            // Until it has ended: the files it writes stay, and it is not started twice.
+            ui_->sendButton->setEnabled(false);
+            ui_->clearLocalDirButton->setEnabled(false);
+        }
+    });
+}
+
+void UploadWindow::publishEnded(const tarnwick::PublishReport& last) {
+    if (!publish_) {
+        return;
+    }
+    ui_->sendButton->setEnabled(true);
+    ui_->clearLocalDirButton->setEnabled(true);
+    using Outcome = tarnwick::PublishReport::Outcome;
+    const bool loggedIn =
+        last.files > 0 && (last.outcome == Outcome::Published ||
+                           (last.outcome == Outcome::UploadFailed &&
+                            last.failure != tarnwick::PublishReport::Failure::Connection));
+    if (loggedIn && !publishPassword_.isEmpty()) {
+        rememberPassword(publishEntry_, publishPassword_);
+    }
+    publishEntry_.clear();
+    publishPassword_.clear();
 }
 
 void UploadWindow::editSearchPage() {
@@ -237,6 +303,7 @@ void UploadWindow::editSearchPage() {
             tarnwick::loadStationChoices(dir, station));
         if (dialog.exec() == QDialog::Accepted) {
             tarnwick::saveStationChoices(dir, station, dialog.choices());
+            emit stationChoicesSaved();
         }
         messageBoxClosed();
     });

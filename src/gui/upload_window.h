@@ -7,6 +7,7 @@
 
 #include "config/configuration.h"
 #include "gui/password_keyring.h"
+#include "publish/station_publish.h"
 #include "publish/upload.h"
 
 namespace Ui {
@@ -46,6 +47,22 @@ class UploadWindow : public QDialog, private tarnwick::UploadView {
     // window is open.
     void appendPublishLine(const QString& line);
 
+    // The window as the first step of a publish, when no station was used yet: shown modally,
+    // its button reads "Publikuj"; pressing it with one station's values chosen from the lists
+    // and the user name and password typed remembers that station (as a completed upload
+    // does) and calls `publish`, whose lines the log then shows. Returns once the window was
+    // closed; closed without that, nothing is published. Opened from the menu, the window
+    // uploads as ever.
+    void servePublish(std::function<bool()> publish);
+    // The publish that the main window ran has ended: with "Zapamiętaj hasło" ticked, the
+    // password confirmed for it is kept once the server accepted the login.
+    void publishEnded(const tarnwick::PublishReport& last);
+
+  signals:
+    // A choice of a station that publishing uses was saved (its search page, the station
+    // uploaded to and its user name).
+    void stationChoicesSaved();
+
   protected:
     bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -58,6 +75,11 @@ class UploadWindow : public QDialog, private tarnwick::UploadView {
     void uploadFinished() override;
     bool askTrust(const tarnwick::TrustQuestion& question) override;
 
+    // The button's click: the upload, or the publish that the window serves.
+    void sendClicked();
+    void confirmPublish();
+    // The request of the six inputs as they stand.
+    tarnwick::UploadRequest typedRequest() const;
     // Runs a command; an error it throws goes to the standard error box.
     void guarded(const std::function<void()>& body);
     // A message box over the window has closed and the window is active again.
@@ -92,6 +114,12 @@ class UploadWindow : public QDialog, private tarnwick::UploadView {
     // The keyring entry whose password the password box shows, filled in by the window and not
     // edited since; empty: none.
     QString filledEntry_;
+    // While the window serves a publish: what publishes the station confirmed, and the keyring
+    // entry and password to keep once the server has accepted the login.
+    std::function<bool()> publish_;
+    QString publishEntry_;
+    QString publishPassword_;
+    QString sendCaption_;  // "Wyślij pliki"
 };
 
 }  // namespace tarnwick::gui

@@ -198,6 +198,12 @@ CURLcode CurlFtpClient::perform(const std::string& path) {
     return code;
 }
 
+// What an SFTP server (which gives no FTP reply) answers for a refused request.
+bool refusedWithoutReply(CURLcode code) {
+    return code == CURLE_REMOTE_ACCESS_DENIED || code == CURLE_REMOTE_DISK_FULL ||
+           code == CURLE_UPLOAD_FAILED || code == CURLE_REMOTE_FILE_NOT_FOUND;
+}
+
 void CurlFtpClient::raise(const std::function<void()>& event) {
     if (event) {
         event();
@@ -493,9 +499,26 @@ void CurlFtpClient::store(const std::string& localPath, const std::string& remot
     if (readErrno_ != 0) {
         throwFileError(fullPath, readErrno_);
     }
-    if (code != CURLE_OK) {
-        fail(code);
+    if (code == CURLE_OK) {
+        return;
     }
+    const FtpReply* refusal = session_->replies().refusal();
+    if (code == CURLE_REMOTE_DISK_FULL ||
+        (refusal != nullptr && (refusal->code == 452 || refusal->code == 552))) {
+        fail(code);  // for want of space
+    }
+    if (refusal != nullptr) {
+        throw StoreFailed(refusal->code, refusal->text);
+    }
+    // No reply: the server refused the file in its own terms (SFTP), or broke off the data
+    // that had begun to flow; else the connection failed.
+    const bool refused = refusedWithoutReply(code);
+    const bool brokenOff =
+        transferStarted_ && (code == CURLE_SEND_ERROR || code == CURLE_PARTIAL_FILE);
+    if (refused || brokenOff) {
+        throw StoreFailed(0, session_->failureText(code));
+    }
+    fail(code);
 }
 
 bool CurlFtpClient::runCommands(const std::vector<std::string>& commands) {

@@ -90,6 +90,18 @@ class ConnectionLost : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// A store that the server refused or broke off while the connection held: its reply ("553 ...",
+// "426 ..."; `replyCode` 0 when the transfer broke off before any reply, what() then says how).
+class StoreFailed : public std::runtime_error {
+  public:
+    StoreFailed(int replyCode, const std::string& text)
+        : std::runtime_error(text), replyCode_(replyCode) {}
+    int replyCode() const { return replyCode_; }
+
+  private:
+    int replyCode_;
+};
+
 // The FTP client that the upload drives: synchronous, one control connection, notifications
 // raised on the calling thread inside the operation that causes them. Failures are thrown as
 // std::runtime_error whose text is the server's reply text, or names the local file with its
@@ -127,10 +139,12 @@ class FtpClient {
     // LoginRefused when the server refused the login.
     virtual void connect() = 0;
     virtual bool connected() const = 0;
-    // CWD; succeeds on 200 or 250, else throws with the server's reply text.
+    // CWD; succeeds on 200 or 250, else throws with the server's reply text. Here and below,
+    // ConnectionLost when the connection failed.
     virtual void changeDir(const std::string& dir) = 0;
     // Opens the local file before anything is sent (throws naming it when it cannot), then
-    // STOR remoteName in the directory changed to, replacing, never appending.
+    // STOR remoteName in the directory changed to, replacing, never appending. StoreFailed when
+    // the server refused the store or broke it off.
     virtual void put(const std::string& localPath, const std::string& remoteName) = 0;
     // Renames `from` to `to` in the directory changed to, replacing a file `to` (FTP: RNFR and
     // RNTO; SFTP: a rename that replaces, else remove and rename). RenameRefused when the server

@@ -32,13 +32,7 @@ StationPublisher::StationPublisher(FtpClient& client, StationPublishSettings set
       upload_(std::make_unique<Upload>(client_, *log_)),
       conversion_(std::make_unique<LiveConversion>(settings_.adifPath,
                                                    pathFromLocal8Bit(settings_.localDir))) {
-    upload_->setSecurity(settings_.security);
-    upload_->setRecordFile(settings_.recordFile);
     upload_->setStopCheck([this] { return stopped_.load(); });
-    settings_.request.changedOnly = true;
-    for (const std::string& name : publishedFileNames()) {
-        settings_.request.extraFiles.push_back(name);
-    }
 }
 
 StationPublisher::~StationPublisher() = default;
@@ -53,6 +47,15 @@ void StationPublisher::keepAlive(std::chrono::milliseconds replyTimeout) {
     }
 }
 
+void StationPublisher::update(StationPublishSettings settings) {
+    // Another ADIF file or local directory is converted afresh.
+    if (settings.adifPath != settings_.adifPath || settings.localDir != settings_.localDir) {
+        conversion_ = std::make_unique<LiveConversion>(settings.adifPath,
+                                                       pathFromLocal8Bit(settings.localDir));
+    }
+    settings_ = std::move(settings);
+}
+
 void StationPublisher::setLogLineHook(std::function<void(const std::string&)> hook) {
     log_->hook = std::move(hook);
 }
@@ -61,7 +64,15 @@ PublishReport StationPublisher::publish() {
     using Outcome = PublishReport::Outcome;
     const auto start = std::chrono::steady_clock::now();
     PublishReport report;
-    report.files = static_cast<int>(kInitials.size() + settings_.request.extraFiles.size());
+    UploadRequest request = settings_.request;
+    request.changedOnly = true;
+    if (settings_.searchPage) {
+        request.extraFiles.push_back(kSearchPageFileName);
+    }
+    for (const std::string& name : publishedFileNames()) {
+        request.extraFiles.push_back(name);
+    }
+    report.files = static_cast<int>(kInitials.size() + request.extraFiles.size());
     const auto finish = [&](Outcome outcome, std::string error = {}) {
         report.outcome = outcome;
         report.error = std::move(error);
@@ -78,6 +89,9 @@ PublishReport StationPublisher::publish() {
         if (converted.created.outcome != LogCreationResult::Outcome::Created) {
             return finish(Outcome::AdifMissing, converted.created.message);
         }
+        if (settings_.searchPage) {
+            writeSearchPage(pathFromLocal8Bit(settings_.localDir), *settings_.searchPage);
+        }
         report.qsos = converted.status.qsos;
     } catch (const std::exception& e) {
         // The ADIF file went during a save, or a file could not be written.
@@ -89,8 +103,10 @@ PublishReport StationPublisher::publish() {
     UploadOutcome uploaded = UploadOutcome::NoConnection;
     std::string error;
     bool stopped = false;
+    upload_->setSecurity(settings_.security);
+    upload_->setRecordFile(settings_.recordFile);
     try {
-        uploaded = upload_->run(settings_.request);
+        uploaded = upload_->run(request);
     } catch (const UploadStopped&) {
         stopped = true;
     } catch (const std::exception& e) {
@@ -110,6 +126,12 @@ PublishReport StationPublisher::publish() {
         return finish(Outcome::UploadFailed, kDiskFull + done.diskFullFile + ": " + error);
     }
     if (!error.empty()) {
+        if (!done.failedFile.empty()) {
+            report.failure = PublishReport::Failure::Store;
+            report.failedFile = done.failedFile;
+        } else if (done.connectionLost) {
+            report.failure = PublishReport::Failure::Connection;
+        }
         return finish(Outcome::UploadFailed, error);
     }
     switch (uploaded) {
@@ -124,8 +146,11 @@ PublishReport StationPublisher::publish() {
     if (done.connectionRefused) {
         return finish(Outcome::ConnectionRefused, upload_->connectionError());
     }
-    return finish(done.loginRefused ? Outcome::LoginRefused : Outcome::UploadFailed,
-                  upload_->connectionError());
+    if (done.loginRefused) {
+        return finish(Outcome::LoginRefused, upload_->connectionError());
+    }
+    report.failure = PublishReport::Failure::Connection;
+    return finish(Outcome::UploadFailed, upload_->connectionError());
 }
 
 }  // namespace tarnwick

@@ -6,11 +6,13 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "publish/ftp_client.h"
 #include "publish/upload.h"
+#include "web/search_page.h"
 
 namespace tarnwick {
 
@@ -19,8 +21,11 @@ struct StationPublishSettings {
     std::string adifPath;  // UTF-8, as LOG creation takes it
     std::string localDir;  // where the TXT files are split to
     // The server, login and place; its local directory is localDir with a separator after it.
-    // Its extra files (the search page) are stored before the status file.
+    // Its extra files are stored before the search page and the status file.
     UploadRequest request;
+    // The search page, written afresh into localDir by each publish (stored when it changed);
+    // none: not published.
+    std::optional<SearchPageSettings> searchPage;
     ClientSecurity security;
     std::filesystem::path recordFile;  // kStoredFilesFileName beside "Tarnwick.ini"
 };
@@ -75,6 +80,9 @@ class StationPublisher {
     // one that does not answer within `replyTimeout` is closed, to be opened anew by the next
     // publish.
     void keepAlive(std::chrono::milliseconds replyTimeout);
+    // The settings of the publishes to come (another place or search page on the same client);
+    // called between publishes, on the thread that publishes.
+    void update(StationPublishSettings settings);
 
     // Stops a publish before its next file; safe from a signal handler or another thread.
     void stop() { stopped_ = true; }

@@ -446,6 +446,14 @@ UploadOutcome Upload::run(const UploadRequest& request) {
     } catch (const ServerDiskFull&) {
         report_.diskFullFile = currentFile_;
         error = std::current_exception();
+    } catch (const StoreFailed& e) {
+        report_.failedFile = currentFile_;
+        report_.storeError = e.what();
+        report_.storeReplyCode = e.replyCode();
+        error = std::current_exception();
+    } catch (const ConnectionLost&) {
+        report_.connectionLost = true;
+        error = std::current_exception();
     } catch (...) {
         error = std::current_exception();
     }

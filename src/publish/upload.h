@@ -48,6 +48,13 @@ struct UploadReport {
     bool loginRefused = false;             // the server answered but refused the login
     bool connectionRefused = false;        // the server's identity or lack of encryption
     std::string diskFullFile;  // the file whose store the server refused for want of space
+    // What ended an upload that failed after the login: the store that the server refused or
+    // broke off (the file under its own name, the server's reply as StoreFailed carries it), or
+    // the connection lost.
+    std::string failedFile;
+    std::string storeError;
+    int storeReplyCode = 0;
+    bool connectionLost = false;
 };
 
 // What the upload needs from the window (or from tarnwick-cli) that runs it.

@@ -8,6 +8,7 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QStatusBar>
 #include <QTimer>
@@ -54,8 +55,8 @@ struct Station {
         fs::create_directories(dir);
         writeBytes(adif, kSampleAdif);
     }
-    std::string stored(const std::string& name) const {
-        const fs::path file = remote.path() / "logs" / name;
+    std::string stored(const std::string& name, const std::string& folder = "logs") const {
+        const fs::path file = remote.path() / folder / name;
         return fs::exists(file) ? readBytes(file) : std::string();
     }
 };
@@ -135,15 +136,141 @@ class PublishingTest : public QObject {
         }
     }
 
-    // With no station used yet, "Publikuj" opens the upload window.
-    void withoutAStationTheUploadWindowOpens() {
+    // What the status bar says of each kind of failure, tried again or not.
+    void statusNamesWhatFailed() {
+        using Outcome = PublishReport::Outcome;
+        using Failure = PublishReport::Failure;
+        struct Case {
+            Outcome outcome;
+            Failure failure;
+            const char* error;
+            const char* retried;  // at 14:06:10
+            const char* once;
+        };
+        const Case cases[] = {
+            {Outcome::UploadFailed, Failure::Connection, "Couldn't connect to server",
+             "Brak połączenia, ponowię o 14:06:10",
+             "Nie opublikowano: Brak połączenia: Couldn't connect to server"},
+            {Outcome::UploadFailed, Failure::Store, "426 Transfer aborted.",
+             "Serwer przerwał wysyłanie J.TXT: 426 Transfer aborted., ponowię o 14:06:10",
+             "Nie opublikowano: Serwer przerwał wysyłanie J.TXT: 426 Transfer aborted."},
+            {Outcome::UploadFailed, Failure::Store, "Failure when sending data to the peer",
+             "Serwer przerwał wysyłanie J.TXT: Failure when sending data to the peer, ponowię o "
+             "14:06:10",
+             "Nie opublikowano: Serwer przerwał wysyłanie J.TXT: Failure when sending data to the "
+             "peer"},
+            {Outcome::UploadFailed, Failure::Store, "553 Not allowed.",
+             "Serwer odrzucił wysyłanie J.TXT: 553 Not allowed., ponowię o 14:06:10",
+             "Nie opublikowano: Serwer odrzucił wysyłanie J.TXT: 553 Not allowed."},
+            {Outcome::UploadFailed, Failure::DiskFull, "552 Quota exceeded.",
+             "Brak miejsca na serwerze na J.TXT: 552 Quota exceeded., ponowię o 14:06:10",
+             "Nie opublikowano: Brak miejsca na serwerze na J.TXT: 552 Quota exceeded."},
+            {Outcome::UploadFailed, Failure::None, "550 No such directory.",
+             "Błąd wysyłki: 550 No such directory., ponowię o 14:06:10",
+             "Nie opublikowano: Błąd wysyłki: 550 No such directory."},
+            {Outcome::AdifMissing, Failure::None, "Nie ma pliku X.adi",
+             "Brak pliku ADIF, ponowię o 14:06:10",
+             "Nie opublikowano: Brak pliku ADIF: Nie ma pliku X.adi"},
+        };
+        const QDateTime now = QDateTime::currentDateTime();
+        const QDateTime retryAt(now.date(), QTime(14, 6, 10));
+        for (const Case& c : cases) {
+            PublishReport report;
+            report.outcome = c.outcome;
+            report.failure = c.failure;
+            report.error = c.error;
+            if (c.failure == Failure::Store || c.failure == Failure::DiskFull) {
+                report.failedFile = "J.TXT";
+            }
+            QCOMPARE(gui::publishStatusText(report, retryAt, now), QString::fromUtf8(c.retried));
+            QCOMPARE(gui::publishStatusText(report, {}, now), QString::fromUtf8(c.once));
+        }
+    }
+
+    // With no station used yet, "Publikuj" opens the upload window as the publish's first
+    // step: closed, it publishes nothing and says nothing; the station confirmed in it with
+    // "Publikuj" is published from its own ADIF file and remembered. Opened from the menu
+    // afterwards, the window stores the local directory's files as they are.
+    void firstPublishGoesThroughTheUploadWindow() {
         const ConfigFolder config;
+        Station station;
+        configureSlot(2, station);
+        const auto server = serverOnFtpPort(station, "first");
+        SKIP_UNLESS_RUNNING(server);
+
         MainWindow window;
         UploadWindow upload;
         window.setDialogs({.upload = &upload});
+        auto* send = control<QPushButton>(upload, "sendButton");
         ModalWatcher watcher;
+        QStringList captions;
+        watcher.answerDialog([&](QDialog& dialog) {
+            captions << send->text();
+            dialog.reject();
+        });
         trigger(window, "publishAction");
-        QCOMPARE(watcher.captions(), QStringList{upload.windowTitle()});
+        QCOMPARE(captions, QStringList{QStringLiteral("Publikuj")});
+        QCOMPARE(send->text(), QString::fromUtf8("Wyślij pliki"));
+        QCOMPARE(watcher.boxes().size(), 0);
+        QVERIFY(statusText(window).isEmpty());
+        QCOMPARE(loadLastStation(configDir()), 0);
+        QVERIFY(server->commands().empty());
+
+        // Confirmed: the window stays open with the publish's log until it is closed.
+        QTimer closeOnceDone;
+        watcher.answerDialog([&](QDialog& dialog) {
+            for (const char* list : {"hostCombo", "remoteDirCombo", "localDirCombo"}) {
+                control<QComboBox>(dialog, list)->setCurrentIndex(1);
+            }
+            control<QLineEdit>(dialog, "userEdit")->setText(QStringLiteral("first"));
+            control<QLineEdit>(dialog, "passwordEdit")->setText(QStringLiteral("secret"));
+            send->click();
+            QVERIFY(!send->isEnabled());
+            connect(&closeOnceDone, &QTimer::timeout, &dialog, [&] {
+                if (send->isEnabled()) {
+                    closeOnceDone.stop();
+                    dialog.reject();
+                }
+            });
+            closeOnceDone.start(20);
+        });
+        trigger(window, "publishAction");
+        QVERIFY(published(window, QStringLiteral("36 plików z 36")));
+        for (const char initial : kInitials) {
+            const std::string name = txtFileName(initial);
+            QCOMPARE(station.stored(name), readBytes(station.local / name));
+        }
+        QVERIFY(station.stored("S.TXT").find("SP9ABC") != std::string::npos);
+        QVERIFY(control<QPlainTextEdit>(upload, "logView")
+                    ->toPlainText()
+                    .contains(QStringLiteral("KONIEC wysyłania")));
+        QCOMPARE(loadLastStation(configDir()), 2);
+        QCOMPARE(loadStationChoices(configDir(), 2).user, std::string("first"));
+        QCOMPARE(watcher.boxes().size(), 0);
+
+        // Remembered: the next "Publikuj" asks nothing and opens no window.
+        const qsizetype seen = watcher.captions().size();
+        writeBytes(station.adif, std::string(kSampleAdif) + kNewQso);
+        trigger(window, "publishAction");
+        QTRY_VERIFY_WITH_TIMEOUT(published(window, QStringLiteral("1 plik z 36")), kTimeoutMs);
+        QCOMPARE(watcher.captions().size(), seen);
+
+        // From the menu: "Wyślij pliki" stores every file of the local directory as it stands.
+        writeBytes(station.dir / "Z.TXT", "typed by hand\r\n");
+        const std::size_t before = server->commands().size();
+        watcher.answerDialog([&](QDialog& dialog) {
+            captions << send->text();
+            send->click();
+            dialog.reject();
+        });
+        trigger(window, "openUploadWindowAction");
+        QCOMPARE(captions.last(), QString::fromUtf8("Wyślij pliki"));
+        QCOMPARE(station.stored("Z.TXT"), std::string("typed by hand\r\n"));
+        const auto commands = server->commands();
+        QCOMPARE(std::count_if(commands.begin() + static_cast<long>(before), commands.end(),
+                               [](const std::string& c) { return c.starts_with("STOR "); }),
+                 36);
+        QCOMPARE(watcher.boxes().size(), 0);
     }
 
     // "Publikuj": the picked ADIF file, the last station's server (not another slot's), the
@@ -263,6 +390,130 @@ class PublishingTest : public QObject {
         automatic->setChecked(false);
         QVERIFY(!window.publishing().automaticRunning());
         QVERIFY(!loadAutomaticPublishing(configDir()));
+    }
+
+    // While publishing goes on automatically, the search page turned on in the upload window
+    // goes with the next publish, its title changed with the one after; a station chosen by an
+    // upload to it ends the running session and the next publish goes to the new station, with
+    // no question (its password was typed for the upload).
+    void changedChoicesReachTheRunningPublishing() {
+        const ConfigFolder config;
+        Station station;
+        configureSlot(1, station);
+        configureSlot(3, station, "/second");
+        fs::create_directories(station.remote.path() / "second");
+        useSlot(1, "ham");
+        const auto server = serverOnFtpPort(station, "ham");
+        SKIP_UNLESS_RUNNING(server);
+
+        MainWindow window;
+        UploadWindow upload;
+        window.setDialogs({.upload = &upload});
+        window.publishing().setWatchTiming({.settle = std::chrono::milliseconds(200),
+                                            .firstRetry = std::chrono::milliseconds(300),
+                                            .longestRetry = std::chrono::seconds(2)});
+        window.pickAdifFile(qstr(station.adif));
+        ModalWatcher watcher;
+        answerPassword(watcher, QStringLiteral("secret"));
+        control<QAction>(window, "automaticPublishAction")->setChecked(true);
+        QTRY_VERIFY_WITH_TIMEOUT(published(window, QStringLiteral("36 plików z 36")), kTimeoutMs);
+        QVERIFY(station.stored("szukaj.html").empty());
+        const qsizetype seen = watcher.captions().size();  // the password, unless typed before
+
+        upload.show();
+        for (const char* list : {"hostCombo", "remoteDirCombo", "localDirCombo"}) {
+            control<QComboBox>(upload, list)->setCurrentIndex(0);
+        }
+        const auto choosePage = [&](const QString& title) {
+            watcher.answerDialog([title](QDialog& dialog) {
+                control<QCheckBox>(dialog, "sendSearchPageBox")->setChecked(true);
+                control<QLineEdit>(dialog, "searchPageTitleEdit")->setText(title);
+                dialog.accept();
+            });
+            click(upload, "searchPageButton");
+        };
+        const auto appendQso = [&](const char* qso) {
+            writeBytes(station.adif, readBytes(station.adif) + qso);
+        };
+        choosePage(QStringLiteral("Log SP9ZZZ"));
+        appendQso(kNewQso);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            station.stored("szukaj.html").find("Log SP9ZZZ") != std::string::npos, kTimeoutMs);
+        choosePage(QStringLiteral("Contest log"));
+        appendQso(kLaterQso);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            station.stored("szukaj.html").find("Contest log") != std::string::npos, kTimeoutMs);
+        QVERIFY(window.publishing().automaticRunning());
+
+        // Slot 3, the same server and user, another folder on it.
+        for (const char* list : {"hostCombo", "remoteDirCombo", "localDirCombo"}) {
+            control<QComboBox>(upload, list)->setCurrentIndex(2);
+        }
+        control<QLineEdit>(upload, "userEdit")->setText(QStringLiteral("ham"));
+        control<QLineEdit>(upload, "passwordEdit")->setText(QStringLiteral("secret"));
+        click(upload, "sendButton");
+        QCOMPARE(loadLastStation(configDir()), 3);
+        upload.hide();
+        QTRY_VERIFY_WITH_TIMEOUT(!station.stored("stan.json", "second").empty(), kTimeoutMs);
+        appendQso("<QSO_DATE:8>20090121 <BAND:3>20M <MODE:2>CW <CALL:5>K2XYZ <EOR>\r\n");
+        QTRY_VERIFY_WITH_TIMEOUT(
+            station.stored("K.TXT", "second").find("K2XYZ") != std::string::npos, kTimeoutMs);
+        QVERIFY(station.stored("K.TXT").find("K2XYZ") == std::string::npos);
+        QVERIFY(window.publishing().automaticRunning());
+        QCOMPARE(watcher.captions().size(), seen + 2);  // the page twice, no password
+        QCOMPARE(watcher.boxes().size(), 0);
+        control<QAction>(window, "automaticPublishAction")->setChecked(false);
+    }
+
+    // What failed is named in the status bar and the upload log: a store the server broke off
+    // or refused names the file and the server's reply; only a connection not made is "Brak
+    // połączenia".
+    void failuresSayWhatFailed() {
+        struct Case {
+            const char* fault;  // nullptr: no server
+            const char* status;
+        };
+        const Case cases[] = {
+            // The server's 426, or the failed send when the client meets that first; the files
+            // before 9.TXT are empty, and a transfer breaks off after its first bytes.
+            {"break-stor:tarnwick-upload.tmp",
+             "^Serwer przerwał wysyłanie 9\\.TXT: .+, ponowię o \\d\\d:\\d\\d:\\d\\d$"},
+            {"refuse-stor:tarnwick-upload.tmp",
+             "^Serwer odrzucił wysyłanie 0\\.TXT: 553 Storing tarnwick-upload\\.tmp refused\\., "
+             "ponowię o \\d\\d:\\d\\d:\\d\\d$"},
+            {nullptr, "^Brak połączenia, ponowię o \\d\\d:\\d\\d:\\d\\d$"},
+        };
+        for (const Case& c : cases) {
+            fs::current_path(savedDir_);  // not the last case's folder, which is gone
+            const ConfigFolder config;
+            Station station;
+            configureSlot(1, station);
+            useSlot(1, "ham");
+            std::unique_ptr<FtpTestServer> server;
+            if (c.fault != nullptr) {
+                server = startServerOnFtpPort(station.remote.path(), "ham", {c.fault});
+                SKIP_UNLESS_RUNNING(server);
+            }
+
+            MainWindow window;
+            UploadWindow upload;
+            window.setDialogs({.upload = &upload});
+            upload.show();
+            window.publishing().setWatchTiming({.settle = std::chrono::milliseconds(200),
+                                                .firstRetry = std::chrono::seconds(30),
+                                                .longestRetry = std::chrono::seconds(30)});
+            window.pickAdifFile(qstr(station.adif));
+            ModalWatcher watcher;
+            answerPassword(watcher, QStringLiteral("secret"));
+            control<QAction>(window, "automaticPublishAction")->setChecked(true);
+            const QRegularExpression status(QString::fromUtf8(c.status));
+            QTRY_VERIFY2_WITH_TIMEOUT(status.match(statusText(window)).hasMatch(),
+                                      qPrintable(statusText(window)), kTimeoutMs);
+            const QString log = control<QPlainTextEdit>(upload, "logView")->toPlainText();
+            QVERIFY2(log.endsWith(statusText(window)), qPrintable(log));
+            QCOMPARE(watcher.boxes().size(), 0);
+            control<QAction>(window, "automaticPublishAction")->setChecked(false);
+        }
     }
 
     // A refused login ends automatic publishing with a message; the password is asked again.

@@ -21,6 +21,7 @@
 #include "gui/main_window.h"
 #include "gui/messages.h"
 #include "gui/password_keyring.h"
+#include "gui/run_passwords.h"
 #include "gui/upload_window.h"
 #include "tests/gui/window_test_support.h"
 
@@ -244,8 +245,10 @@ class UploadWindowKeyringTest : public QObject {
         });
     }
 
-    // "Publikuj" takes the station's password from the keyring: no question.
-    void publishTakesThePasswordFromTheKeyring() {
+    // The first "Publikuj" through the upload window with "Zapamiętaj hasło" ticked keeps the
+    // password typed there once the server accepted it; a later run's "Publikuj" takes it from
+    // the keyring: no question.
+    void firstPublishKeepsThePasswordForLaterOnes() {
         if (!keyringExpected()) {
             QSKIP("this run has no keyring");
         }
@@ -266,20 +269,49 @@ class UploadWindowKeyringTest : public QObject {
         values[slotKeyIndex(SlotRow::LocalDir, 2)] = (local.path() / "").string();
         values[slotKeyIndex(SlotRow::AdifPath, 2)] = adif.string();
         saveConfiguration(configDir(), values);
-        saveStationChoices(configDir(), 2, {.user = "ham"});
-        saveLastStation(configDir(), 2);
         const QString entry = gui::keyringEntryName(host, 0, "ham");
-        QVERIFY(waitFor([&](PasswordKeyring& k, QObject* c, PasswordKeyring::Callback d) {
-                    k.store(entry, QString::fromUtf8(kPassword), c, std::move(d));
-                }).ok);
+        waitFor([&](PasswordKeyring& k, QObject* c, PasswordKeyring::Callback d) {
+            k.remove(entry, c, std::move(d));  // left over by an earlier run
+        });
 
         gui::MainWindow window;
+        UploadWindow upload;
+        window.setDialogs({.upload = &upload});
+        const auto status = [&] { return window.statusBar()->currentMessage(); };
+        auto* send = control<QPushButton>(upload, "sendButton");
         ModalWatcher watcher;
+        QTimer closeOnceDone;
+        watcher.answerDialog([&](QDialog& dialog) {
+            auto* remember = control<QCheckBox>(dialog, "rememberPasswordBox");
+            QVERIFY(QTest::qWaitFor([&] { return remember->isEnabled(); }, 10000));
+            for (const char* list : {"hostCombo", "remoteDirCombo", "localDirCombo"}) {
+                control<QComboBox>(dialog, list)->setCurrentIndex(1);
+            }
+            control<QLineEdit>(dialog, "userEdit")->setText(QStringLiteral("ham"));
+            control<QLineEdit>(dialog, "passwordEdit")->setText(QString::fromUtf8(kPassword));
+            remember->setChecked(true);
+            send->click();
+            connect(&closeOnceDone, &QTimer::timeout, &dialog, [&] {
+                if (send->isEnabled()) {
+                    closeOnceDone.stop();
+                    dialog.reject();
+                }
+            });
+            closeOnceDone.start(20);
+        });
         trigger(window, "publishAction");
-        QTRY_VERIFY_WITH_TIMEOUT(
-            window.statusBar()->currentMessage().startsWith(QStringLiteral("Opublikowano")), 30000);
-        QCOMPARE(watcher.captions(), QStringList());
-        QCOMPARE(readBytes(remote.path() / "logs" / "S.TXT"), readBytes(local.path() / "S.TXT"));
+        QVERIFY2(status().startsWith(QStringLiteral("Opublikowano")), qPrintable(status()));
+        QTRY_COMPARE(storedPassword(entry), QString::fromUtf8(kPassword));
+        QVERIFY(!anyFileHolds(tarnwick::configDir(), "Tajne"));
+
+        gui::forgetRunPassword(host, "ham");  // as in a new run of the program
+        writeBytes(adif, std::string(kSampleAdif) +
+                             "<QSO_DATE:8>20090119 <BAND:3>20M <MODE:2>CW <CALL:5>K1ABC <EOR>\r\n");
+        const qsizetype seen = watcher.captions().size();
+        trigger(window, "publishAction");
+        QTRY_VERIFY_WITH_TIMEOUT(status().endsWith(QStringLiteral(": 1 plik z 36")), 30000);
+        QCOMPARE(watcher.captions().size(), seen);
+        QCOMPARE(readBytes(remote.path() / "logs" / "K.TXT"), readBytes(local.path() / "K.TXT"));
         waitFor([&](PasswordKeyring& k, QObject* c, PasswordKeyring::Callback d) {
             k.remove(entry, c, std::move(d));
         });

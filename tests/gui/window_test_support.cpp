@@ -131,10 +131,12 @@ void verifyFrame(const QWidget& window, const char* caption, QSize size) {
 }
 
 std::unique_ptr<FtpTestServer> startServerOnFtpPort(const std::filesystem::path& root,
-                                                    const std::string& user) {
+                                                    const std::string& user,
+                                                    const std::vector<std::string>& faults) {
     FtpServerOptions options;
     options.root = root;
     options.user = user;
+    options.faults = faults;
     options.port = kFtpPort;
     auto server = std::make_unique<FtpTestServer>(options);
     QDeadlineTimer deadline(20000);

@@ -22,6 +22,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "config/configuration.h"
 #include "publish/upload.h"
@@ -166,7 +167,8 @@ void verifyFrame(const QWidget& window, const char* caption, QSize size);
 // test run on the same machine may hold the port for a while: the start is tried again for up
 // to 20 seconds.
 std::unique_ptr<FtpTestServer> startServerOnFtpPort(const std::filesystem::path& root,
-                                                    const std::string& user = "ham");
+                                                    const std::string& user = "ham",
+                                                    const std::vector<std::string>& faults = {});
 
 }  // namespace tarnwick::test
 

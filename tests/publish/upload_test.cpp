@@ -222,6 +222,11 @@ TEST_F(UploadTest, RefusedStoreStopsTheUpload) {
     expected.push_back("finished");
     EXPECT_EQ(shownWithout("error: 553 Storing 7.TXT refused."), expected);
     EXPECT_EQ(storedNames(), namesUpTo(7));
+    // What failed, for a caller that names it.
+    EXPECT_EQ(upload_.report().failedFile, "7.TXT");
+    EXPECT_EQ(upload_.report().storeError, "553 Storing 7.TXT refused.");
+    EXPECT_EQ(upload_.report().storeReplyCode, 553);
+    EXPECT_FALSE(upload_.report().connectionLost);
 }
 
 TEST_F(UploadTest, BrokenTransferStopsUpload) {
@@ -240,6 +245,9 @@ TEST_F(UploadTest, BrokenTransferStopsUpload) {
         EXPECT_EQ(readBytes(remoteDir() / name), contentOf(name));
     }
     EXPECT_LT(std::filesystem::file_size(remoteDir() / "3.TXT"), 8u << 20);
+    // A store broken off, not a lost connection, whichever the client met first.
+    EXPECT_EQ(upload_.report().failedFile, "3.TXT");
+    EXPECT_FALSE(upload_.report().connectionLost);
 }
 
 TEST(UploadTimeStamp, DateAndTimeOfDayWithSeconds) {
