@@ -1,5 +1,6 @@
 #include "base/file_io.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -23,6 +24,32 @@ FileHandle openFile(const std::filesystem::path& path, const char* mode) {
         throwFileError(utf8FromPath(path), openError);
     }
     return file;
+}
+
+void appendToFile(const std::filesystem::path& path, std::string_view bytes) {
+    const FileHandle file = openFile(path, "ab");
+    errno = 0;
+    if (std::fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size() ||
+        std::fflush(file.get()) != 0) {
+        throwFileError(utf8FromPath(path), errno != 0 ? errno : EIO);
+    }
+    if (const int error = syncFile(file.get()); error != 0) {
+        throwFileError(utf8FromPath(path), error);
+    }
+}
+
+std::string readFileEnd(const std::filesystem::path& path, std::size_t count) {
+    const FileHandle file = openFile(path, "rb");
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    const std::size_t taken =
+        error ? 0 : static_cast<std::size_t>(std::min<std::uintmax_t>(size, count));
+    std::string bytes(taken, '\0');
+    if (taken > 0 && (std::fseek(file.get(), -static_cast<long>(taken), SEEK_END) != 0 ||
+                      std::fread(bytes.data(), 1, taken, file.get()) != taken)) {
+        throwFileError(utf8FromPath(path), errno != 0 ? errno : EIO);
+    }
+    return bytes;
 }
 
 std::string readWholeFile(const std::filesystem::path& path) {

@@ -35,6 +35,14 @@ FileHandle openFile(const std::filesystem::path& path, const char* mode);
 // The whole of a file's bytes; throws a file error naming the file when it cannot be read.
 std::string readWholeFile(const std::filesystem::path& path);
 
+// Appends `bytes` to a file (created when missing) and returns once they are on the disk, so
+// that a crash after it loses none of them; throws a file error naming the file.
+void appendToFile(const std::filesystem::path& path, std::string_view bytes);
+
+// The last up to `count` bytes of a file ("" for an empty one); throws a file error naming the
+// file when it cannot be read.
+std::string readFileEnd(const std::filesystem::path& path, std::size_t count);
+
 // True when something that is not a folder stands at `path`.
 bool isExistingFile(const std::filesystem::path& path);
 

@@ -24,6 +24,10 @@ std::FILE* openStdFile(const std::filesystem::path& path, const char* mode) {
     return std::fopen(path.c_str(), mode);
 }
 
+int syncFile(std::FILE* file) {
+    return ::fsync(fileno(file)) == 0 ? 0 : errno;
+}
+
 int cutFile(std::FILE* file, std::uint64_t size) {
     errno = 0;
     const int result = ftruncate(fileno(file), static_cast<off_t>(size));

@@ -33,6 +33,10 @@ std::FILE* openStdFile(const std::filesystem::path& path, const char* mode) {
     return _wfopen(path.c_str(), wideMode.c_str());
 }
 
+int syncFile(std::FILE* file) {
+    return _commit(_fileno(file)) == 0 ? 0 : errno;
+}
+
 int cutFile(std::FILE* file, std::uint64_t size) {
     errno = 0;
     const int result = _chsize_s(_fileno(file), static_cast<long long>(size));

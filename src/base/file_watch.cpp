@@ -11,7 +11,10 @@ FileWatch::Wake FileWatch::wait(Clock::time_point until) {
         }
         const Clock::time_point now = Clock::now();
         bool look = false;
-        if (now >= nextPoll_) {
+        if (fileNoticed_) {
+            fileNoticed_ = false;
+            look = true;
+        } else if (now >= nextPoll_) {
             nextPoll_ = now + pollInterval_;
             watchFolder();
             look = true;
@@ -22,7 +25,11 @@ FileWatch::Wake FileWatch::wait(Clock::time_point until) {
             const auto timeout = std::min<std::chrono::milliseconds>(
                 std::chrono::ceil<std::chrono::milliseconds>(std::min(until, nextPoll_) - now),
                 std::chrono::hours(24));
-            look = waitForNotice(timeout);
+            const Notice notice = waitForNotice(timeout);
+            if (notice == Notice::Ready) {
+                return Wake::Ready;
+            }
+            look = notice == Notice::File;
         }
         if (look) {
             const FileSignature signature = fileSignature(file_);

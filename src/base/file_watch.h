@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 namespace tarnwick {
 
@@ -26,11 +27,17 @@ FileSignature fileSignature(const std::filesystem::path& file);
 // again is followed: the system's change notification of the folder (inotify on Linux, a change
 // notification on Windows) wakes the wait at once, and the file is looked at every
 // `pollInterval` besides, for folders whose changes the system does not report (network shares).
-// Waiting costs nothing in between.
+// Waiting costs nothing in between. The same wait can also end when something else is ready to
+// be read (the sockets of a program that listens besides), so that one loop sleeps on both.
 class FileWatch {
   public:
-    enum class Wake { Changed, TimedOut, Interrupted };
+    enum class Wake { Changed, Ready, TimedOut, Interrupted };
     using Clock = std::chrono::steady_clock;
+#ifdef _WIN32
+    using ReadyHandle = void*;  // an event, set while there is something to read
+#else
+    using ReadyHandle = int;  // a file descriptor, readable while there is something to read
+#endif
 
     // Throws std::runtime_error when the system refuses the watch; a folder that cannot be
     // watched (missing for now) is left to the poll.
@@ -40,9 +47,16 @@ class FileWatch {
     FileWatch(const FileWatch&) = delete;
     FileWatch& operator=(const FileWatch&) = delete;
 
-    // Waits until the file may have changed since the last wait (Changed), `until` has come
+    // Waits until the file may have changed since the last wait (Changed), a handle given to
+    // wakeWhenReady() is ready (Ready; it stays so until what it has is read), `until` has come
     // (TimedOut), or interrupt() was called (Interrupted; it stays so for every later wait).
     Wake wait(Clock::time_point until);
+
+    // Makes the wait also end when `handle` is ready. The handle stays its owner's and must stay
+    // open while the watch waits on it.
+    void wakeWhenReady(ReadyHandle handle) {
+        readyHandles_.push_back(handle);
+    }
 
     // Makes the wait return Interrupted. Safe in a signal handler (POSIX) and from any thread.
     void interrupt();
@@ -53,15 +67,19 @@ class FileWatch {
     // Sets the folder's notification when it is not set (a missing folder leaves it to the
     // poll). The system's part.
     void watchFolder();
-    // Sleeps for up to `timeout`, until interrupt() or the system's notice of a change in the
-    // folder; true when the notice may concern the file. The system's part.
-    bool waitForNotice(std::chrono::milliseconds timeout);
+    enum class Notice { None, File, Ready };
+    // Sleeps for up to `timeout`, until interrupt(), a ready handle (Ready) or the system's
+    // notice of a change in the folder (File when the notice may concern the file). The
+    // system's part.
+    Notice waitForNotice(std::chrono::milliseconds timeout);
 
     std::filesystem::path file_;
     std::chrono::milliseconds pollInterval_;
     std::atomic<bool> interrupted_{false};
     FileSignature seen_;
     Clock::time_point nextPoll_;
+    std::vector<ReadyHandle> readyHandles_;
+    bool fileNoticed_ = false;  // a notice that came with a ready handle, still to be looked at
     std::unique_ptr<Native> native_;
 };
 

@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "base/file_watch.h"
 #include "base/messages.h"
@@ -100,14 +101,27 @@ void FileWatch::interrupt() {
     [[maybe_unused]] const ssize_t ignored = ::write(native_->wake[1], &byte, 1);
 }
 
-bool FileWatch::waitForNotice(std::chrono::milliseconds timeout) {
+FileWatch::Notice FileWatch::waitForNotice(std::chrono::milliseconds timeout) {
     Native& n = *native_;
-    pollfd fds[2] = {{n.inotify, POLLIN, 0}, {n.wake[0], POLLIN, 0}};
-    const int ready = ::poll(fds, 2, static_cast<int>(timeout.count()));
+    std::vector<pollfd> fds = {{n.inotify, POLLIN, 0}, {n.wake[0], POLLIN, 0}};
+    for (const int handle : readyHandles_) {
+        fds.push_back({handle, POLLIN, 0});
+    }
+    const int ready = ::poll(fds.data(), fds.size(), static_cast<int>(timeout.count()));
     if (ready < 0 && errno != EINTR) {
         throw std::system_error(errno, std::generic_category(), "poll");
     }
-    return ready > 0 && (fds[0].revents & POLLIN) != 0 && n.readEvents();
+    if (ready <= 0) {
+        return Notice::None;
+    }
+    const bool file = (fds[0].revents & POLLIN) != 0 && n.readEvents();
+    for (std::size_t i = 2; i < fds.size(); ++i) {
+        if (fds[i].revents != 0) {
+            fileNoticed_ = file;
+            return Notice::Ready;
+        }
+    }
+    return file ? Notice::File : Notice::None;
 }
 
 }  // namespace tarnwick

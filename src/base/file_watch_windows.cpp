@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "base/file_io.h"
 #include "base/file_watch.h"
@@ -70,23 +71,31 @@ void FileWatch::interrupt() {
 }
 
 // The notification tells only that something in the folder changed.
-bool FileWatch::waitForNotice(std::chrono::milliseconds timeout) {
+FileWatch::Notice FileWatch::waitForNotice(std::chrono::milliseconds timeout) {
     Native& n = *native_;
-    HANDLE handles[2] = {n.wake, n.change};
-    const DWORD count = n.change == INVALID_HANDLE_VALUE ? 1 : 2;
-    const DWORD waited =
-        WaitForMultipleObjects(count, handles, FALSE, static_cast<DWORD>(timeout.count()));
+    std::vector<HANDLE> handles = {n.wake};
+    for (void* handle : readyHandles_) {
+        handles.push_back(handle);
+    }
+    if (n.change != INVALID_HANDLE_VALUE) {
+        handles.push_back(n.change);
+    }
+    const DWORD waited = WaitForMultipleObjects(static_cast<DWORD>(handles.size()), handles.data(),
+                                                FALSE, static_cast<DWORD>(timeout.count()));
     if (waited == WAIT_FAILED) {
         throw std::runtime_error("WaitForMultipleObjects: " + std::to_string(GetLastError()));
     }
-    if (waited != WAIT_OBJECT_0 + 1) {
-        return false;
+    if (waited < WAIT_OBJECT_0 + 1 || waited >= WAIT_OBJECT_0 + handles.size()) {
+        return Notice::None;  // timed out or interrupted
+    }
+    if (waited <= WAIT_OBJECT_0 + readyHandles_.size()) {
+        return Notice::Ready;
     }
     if (!FindNextChangeNotification(n.change)) {
         FindCloseChangeNotification(n.change);
         n.change = INVALID_HANDLE_VALUE;  // set again by the next poll
     }
-    return true;
+    return Notice::File;
 }
 
 }  // namespace tarnwick

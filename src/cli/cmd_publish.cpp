@@ -8,6 +8,8 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "base/file_io.h"
 #include "cli/command.h"
@@ -63,6 +65,45 @@ WatchTiming watchTiming(const Arguments& args) {
     return timing;
 }
 
+// The items of a comma-separated list, each read by `parse`; a usage error `refusal` names the
+// first that it refuses.
+template <typename Parse>
+auto parseList(const std::string& text, Parse parse, const std::string& refusal) {
+    std::vector<typename decltype(parse(std::string_view()))::value_type> items;
+    std::size_t at = 0;
+    for (;;) {
+        const std::size_t comma = text.find(',', at);
+        const std::string item = text.substr(at, comma - at);
+        const auto parsed = parse(item);
+        if (!parsed) {
+            throw UsageError(refusal + ": \"" + item + "\"");
+        }
+        items.push_back(*parsed);
+        if (comma == std::string::npos) {
+            return items;
+        }
+        at = comma + 1;
+    }
+}
+
+ListenSettings listenSettings(const Arguments& args) {
+    ListenSettings listen;
+    if (const std::string* sources = args.find("--listen")) {
+        listen.sources = parseList(*sources, parseListenSource,
+                                   "--listen needs wsjtx, adif or n1mm, each optionally with "
+                                   ":PORT or :ADDRESS:PORT, separated by commas");
+    }
+    if (const std::string* allowed = args.find("--allow")) {
+        if (listen.sources.empty()) {
+            throw UsageError("--allow goes with --listen");
+        }
+        listen.allowed = parseList(*allowed, parseIpv4Network,
+                                   "--allow needs networks such as 192.168.1.0/24 or addresses, "
+                                   "separated by commas");
+    }
+    return listen;
+}
+
 int runPublish(const Arguments& args, Output& output) {
     UploadRequest request = loginRequest(args);
     ClientSecurity security = clientSecurity(args);
@@ -70,9 +111,10 @@ int runPublish(const Arguments& args, Output& output) {
     if (!slot) {
         throw UsageError("--slot needs a station slot from 1 to " + std::to_string(kSlotCount));
     }
-    const bool watch = args.find("--watch") != nullptr;
+    const ListenSettings listen = listenSettings(args);
+    const bool watch = args.find("--watch") != nullptr || !listen.sources.empty();
     if (!watch && args.find("--settle") != nullptr) {
-        throw UsageError("--settle goes with --watch");
+        throw UsageError("--settle goes with --watch or --listen");
     }
     const WatchTiming timing = watchTiming(args);
 
@@ -105,7 +147,7 @@ int runPublish(const Arguments& args, Output& output) {
         settings.request = request;
         settings.security = security;
         settings.recordFile = configDir() / kStoredFilesFileName;
-        return runPublishWatch(std::move(settings), timing, output);
+        return runPublishWatch(std::move(settings), timing, output, listen);
     }
 
     const LogCreationResult created = createLogFile(adifPath, terminalProgress());
@@ -141,6 +183,14 @@ Command publishCommand() {
              {"--watch", "", false,
               "publishes again each time the ADIF file has changed and settled, until Ctrl-C "
               "(only what changed, each file swapped in whole)"},
+             {"--listen", "SOURCE[,SOURCE...]", false,
+              "like --watch, and records in the ADIF file the QSOs that loggers send over the "
+              "network: wsjtx (WSJT-X, JTDX, JS8Call; 127.0.0.1:2237), adif (ADIF records; "
+              "127.0.0.1:2333) or n1mm (N1MM Logger+; 127.0.0.1:12060), each optionally with "
+              ":PORT or :ADDRESS:PORT (a multicast group address joins the group)"},
+             {"--allow", "CIDR[,CIDR...]", false,
+              "with --listen: also takes datagrams from these networks (192.168.1.0/24), not "
+              "only from loopback"},
              {"--settle", "SECONDS", false,
               "how long the ADIF file must stay unchanged before a watch publishes (2)"}}),
         .summary =

@@ -3,11 +3,13 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <memory>
 #include <string>
 
 #include "base/file_io.h"
 #include "base/file_watch.h"
 #include "cli/messages.h"
+#include "cli/qso_reception.h"
 #include "cli/stop_signals.h"
 #include "conversion/adif_tail.h"
 #include "conversion/log_formats.h"
@@ -80,11 +82,25 @@ std::string failureLine(const PublishReport& report, Clock::time_point retryAt) 
 
 }  // namespace
 
-int runPublishWatch(StationPublishSettings settings, WatchTiming timing, Output& output) {
+int runPublishWatch(StationPublishSettings settings, WatchTiming timing, Output& output,
+                    const ListenSettings& listen) {
     const std::filesystem::path adifFile = pathFromUtf8(settings.adifPath);
+    std::unique_ptr<QsoReception> reception;
+    if (!listen.sources.empty()) {
+        try {
+            reception = std::make_unique<QsoReception>(listen.sources, listen.allowed, adifFile,
+                                                       output.out);
+        } catch (const ListenError& error) {
+            output.err << error.what() << "\n";
+            return kExitError;
+        }
+    }
     const auto client = makeFtpClient();
     StationPublisher publisher(*client, std::move(settings));
     FileWatch watch(adifFile);
+    if (reception) {
+        reception->wakeWith(watch);
+    }
 
     LivePublishing live(
         timing, {
@@ -103,8 +119,13 @@ int runPublishWatch(StationPublishSettings settings, WatchTiming timing, Output&
         publisher.stop();
         watch.interrupt();
     });
-    runLivePublishing(live, watch, [] { return Clock::now(); });
+    runLivePublishing(
+        live, watch, [] { return Clock::now(); },
+        [&] { return reception && reception->takeWaiting(); });
     signals.finished();
+    if (reception) {
+        reception->finish();
+    }
 
     if (live.ended()) {
         const PublishReport& report = live.lastReport();

@@ -47,7 +47,8 @@ std::optional<LivePublishing::TimePoint> LivePublishing::step(TimePoint now) {
 }
 
 void runLivePublishing(LivePublishing& live, FileWatch& watch,
-                       const std::function<PublishSchedule::TimePoint()>& now) {
+                       const std::function<PublishSchedule::TimePoint()>& now,
+                       const std::function<bool()>& ready) {
     live.start(now());
     for (;;) {
         const std::optional<PublishSchedule::TimePoint> next = live.step(now());
@@ -58,7 +59,8 @@ void runLivePublishing(LivePublishing& live, FileWatch& watch,
         if (wake == FileWatch::Wake::Interrupted) {
             return;
         }
-        if (wake == FileWatch::Wake::Changed) {
+        if (wake == FileWatch::Wake::Changed ||
+            (wake == FileWatch::Wake::Ready && ready && ready())) {
             live.changed(now());
         }
     }

@@ -49,8 +49,11 @@ class LivePublishing {
 
 // The loop of a program without an event loop: starts the watch, sleeps on `watch` until the
 // file changes or the next step is due, and returns once the watch was interrupted (a stop
-// asked for: the publish in flight has ended) or has ended by itself.
+// asked for: the publish in flight has ended) or has ended by itself. When a handle the watch
+// also wakes on is ready, `ready` reads what it has and tells whether that changed the log (a
+// QSO received and written to the file): a change like the file's own.
 void runLivePublishing(LivePublishing& live, FileWatch& watch,
-                       const std::function<PublishSchedule::TimePoint()>& now);
+                       const std::function<PublishSchedule::TimePoint()>& now,
+                       const std::function<bool()>& ready = {});
 
 }  // namespace tarnwick

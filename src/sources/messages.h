@@ -1,7 +1,8 @@
 #pragma once
 
-// The texts of the decoders of the loggers' network messages (UTF-8): why a datagram could not
-// be read.
+// The user-facing texts of the sources of QSOs (UTF-8): why a datagram could not be read, a
+// port that cannot be listened on, the log file of the QSOs received. Texts with a part in
+// between are given as their fixed parts, in the order they are joined.
 
 namespace tarnwick {
 
@@ -31,5 +32,23 @@ inline constexpr const char* kN1mmBadTimestamp =
     "Komunikat N1MM podaje niemożliwy czas QSO (timestamp)";
 inline constexpr const char* kN1mmNoKey =
     "Komunikat N1MM o zmianie lub usunięciu QSO nie mówi, którego QSO dotyczy";
+
+
+// A port that cannot be listened on:
+//  kCannotListen endpoint " (" source ")" ": " why [kPortTaken kPortTakenBy<format>]
+inline constexpr const char* kCannotListen = "Nie można nasłuchiwać na ";
+inline constexpr const char* kPortTaken =
+    " - port zajęty przez inny program, który nie dzieli go z innymi (zapewne ";
+inline constexpr const char* kPortTakenByWsjtx =
+    "inny program odbierający komunikaty WSJT-X lub JTDX, albo drugi Tarnwick)";
+inline constexpr const char* kPortTakenByAdif =
+    "inny program odbierający rekordy ADIF z sieci, albo drugi Tarnwick)";
+inline constexpr const char* kPortTakenByN1mm =
+    "inny program odbierający komunikaty N1MM Logger+, albo drugi Tarnwick)";
+
+// The log file of the QSOs received.
+inline constexpr const char* kAdifHeaderText = "Log Tarnwick: QSO odebrane z sieci";
+inline constexpr const char* kCannotReadLog = "Nie można odczytać pliku ADIF ";
+inline constexpr const char* kCannotWriteLog = "Nie można zapisać pliku ADIF ";
 
 }  // namespace tarnwick

@@ -35,7 +35,8 @@ const std::string kUsage =
     "server whose certificate the system trusts, whose host key known_hosts holds, or whose "
     "fingerprint was given (--fingerprint) or trusted before (trust); SFTP also logs in with the "
     "key FILE (else ~/.ssh/id_ed25519, id_ecdsa, id_rsa).\n"
-    "  publish --slot N [--watch] [--settle SECONDS] --user U [--mode TEXT] [--port N] "
+    "  publish --slot N [--watch] [--listen SOURCE[,SOURCE...]] [--allow CIDR[,CIDR...]] [--settle "
+    "SECONDS] --user U [--mode TEXT] [--port N] "
     "[--fingerprint SHA256:...] [--key FILE] [--search-page] [--changed-only]\n"
     "      Creates the LOG file from station slot N's ADIF file, splits it into the slot's "
     "local directory and uploads that to the slot's host and remote directory (as Tarnwick.ini "
@@ -82,7 +83,8 @@ TEST(CommandLine, HelpOfOneCommand) {
          "Creates the LOG file from the ADIF file and prints its name.\n"},
         {{"split", "SP.LOG", "-h"}, "Usage: tarnwick-cli split LOG_PATH [--adif ADIF_PATH]\n\n"},
         {{"publish", "--bogus", "--help"},
-         "Usage: tarnwick-cli publish --slot N [--watch] [--settle SECONDS] --user U [--mode TEXT] "
+         "Usage: tarnwick-cli publish --slot N [--watch] [--listen SOURCE[,SOURCE...]] [--allow "
+         "CIDR[,CIDR...]] [--settle SECONDS] --user U [--mode TEXT] "
          "[--port N] [--fingerprint SHA256:...] [--key FILE] [--search-page] [--changed-only]\n\n"},
         {{"config", "set", "--help"}, "Usage: tarnwick-cli config set --slot N [--host H] "},
         {{"search-page", "-h"},
@@ -181,7 +183,8 @@ TEST(CommandLine, BadUsageTellsWhatAndExitsTwo) {
          "upload --host H --remote-dir D --local-dir L --user U [--mode TEXT] [--port N] "
          "[--fingerprint SHA256:...] [--key FILE] [--search-page] [--changed-only]"},
         {"publish",
-         "publish --slot N [--watch] [--settle SECONDS] --user U [--mode TEXT] [--port N] "
+         "publish --slot N [--watch] [--listen SOURCE[,SOURCE...]] [--allow CIDR[,CIDR...]] "
+         "[--settle SECONDS] --user U [--mode TEXT] [--port N] "
          "[--fingerprint SHA256:...] [--key FILE] [--search-page] [--changed-only]"},
         {"search-page", "search-page DIR [--title TEXT] [--qsl URL]"},
     };
