@@ -5,7 +5,7 @@
 #include "cli/command.h"
 #include "publish/publish_schedule.h"
 #include "publish/station_publish.h"
-#include "sources/listen_source.h"
+#include "sources/qso_reception.h"
 
 namespace tarnwick::cli {
 
@@ -13,15 +13,10 @@ namespace tarnwick::cli {
 // a fraction allowed; the longest pause is 60 times as long), for tests.
 inline constexpr const char* kRetryPauseVariable = "TARNWICK_RETRY_SECONDS";
 
-// The sources of `publish --listen` and the senders they admit besides their own network.
-struct ListenSettings {
-    std::vector<ListenSource> sources;  // none: the watch follows the file alone
-    std::vector<Ipv4Network> allowed;
-};
-
 // `publish --watch`: publishes the station, then again each time its ADIF file has changed and
 // settled, until a stop signal (exit 0) or a refused login or server identity (exit 2, with the
-// upload log). One line on stdout per publish and per failure. With `listen`'s sources
+// upload log). One line on stdout per publish and per failure. With `listen`'s sources (none:
+// the watch follows the file alone)
 // (`--listen`), the QSOs that loggers send there are recorded in the ADIF file as they come,
 // a line each, and published as a change of the file; a source that cannot be listened on ends
 // it before the first publish (exit 2).
