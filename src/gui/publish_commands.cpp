@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
@@ -18,10 +19,12 @@
 #include "gui/message_boxes.h"
 #include "gui/messages.h"
 #include "gui/publish_status.h"
+#include "gui/qso_listening.h"
 #include "gui/run_passwords.h"
 #include "gui/setting_text.h"
 #include "publish/stored_files_record.h"
 #include "publish/user_files.h"
+#include "sources/udp_listener.h"
 #include "web/search_page.h"
 
 namespace tarnwick::gui {
@@ -44,6 +47,11 @@ PublishCommands::PublishCommands(QMainWindow* window, QAction* publishAction,
     });
     connect(&worker_, &PublishWorker::reported, this, &PublishCommands::reported);
     connect(&worker_, &PublishWorker::finished, this, &PublishCommands::finished);
+    connect(&worker_, &PublishWorker::received, this, &PublishCommands::received);
+    lastQsoLabel_ = new QLabel(window_);
+    lastQsoLabel_->setObjectName(QStringLiteral("lastQsoLabel"));
+    window_->statusBar()->addPermanentWidget(lastQsoLabel_);
+    lastQsoLabel_->hide();
 
 #if QT_CONFIG(systemtrayicon)
     if (QSystemTrayIcon::isSystemTrayAvailable()) {
@@ -76,9 +84,31 @@ void PublishCommands::showStatus(const QString& text) {
     window_->statusBar()->showMessage(text);
 #if QT_CONFIG(systemtrayicon)
     if (tray_ != nullptr) {
-        tray_->setToolTip(text);
+        tray_->setToolTip(lastQsoLabel_->text().isEmpty()
+                              ? text
+                              : text + QLatin1Char('\n') + lastQsoLabel_->text());
     }
 #endif
+}
+
+void PublishCommands::showLastQso(const QString& text) {
+    lastQsoLabel_->setText(text);
+    // Room for the whole text in the window's font; the message beside it gives way.
+    lastQsoLabel_->setMinimumWidth(lastQsoLabel_->fontMetrics().horizontalAdvance(text) +
+                                   lastQsoLabel_->fontMetrics().averageCharWidth());
+    lastQsoLabel_->setVisible(!text.isEmpty());
+    showStatus(window_->statusBar()->currentMessage());
+}
+
+void PublishCommands::received(const ReceptionEvent& event) {
+    // What changed the log stays named beside the status; a repeated announcement (WSJT-X
+    // sends each QSO twice) and the rest pass as the status.
+    if (event.kind == ReceptionEvent::Kind::Applied &&
+        event.outcome != QsoLog::Outcome::Duplicate && event.outcome != QsoLog::Outcome::NotFound) {
+        showLastQso(receptionText(event));
+    } else {
+        showStatus(receptionText(event));
+    }
 }
 
 void PublishCommands::updateActions() {
@@ -144,6 +174,8 @@ std::optional<StationPublishSettings> PublishCommands::stationSettings() {
 
     host_ = request.host;
     user_ = request.user;
+    qsoSource_ = choices.qsoSource;
+    listening_ = stationListening(choices);
     StationPublishSettings settings;
     settings.adifPath = adif.toUtf8().toStdString();
     settings.localDir = localDir;
@@ -234,6 +266,7 @@ void PublishCommands::setAutomatic(bool on) {
     if (!on) {
         worker_.stop();
         runGuarded(window_, [] { saveAutomaticPublishing(configDir(), false); });
+        showLastQso({});
         showStatus(QString::fromUtf8(kAutomaticOff));
         updateActions();
         return;
@@ -258,10 +291,21 @@ void PublishCommands::setAutomatic(bool on) {
                 bool started = false;
                 runGuarded(window_, [&] {
                     const QString adif = QString::fromUtf8(settings.adifPath.c_str());
-                    worker_.startAutomatic(std::move(settings), timing_);
+                    try {
+                        worker_.startAutomatic(std::move(settings), timing_, listening_);
+                    } catch (const ListenError& error) {
+                        cannotListen(QString::fromUtf8(error.what()));
+                        return;
+                    }
                     started = true;
                     saveAutomaticPublishing(configDir(), true);
-                    showStatus(QString::fromUtf8(kAutomaticOn).arg(adif));
+                    showLastQso({});
+                    showStatus(listening_.sources.empty()
+                                   ? QString::fromUtf8(kAutomaticOn).arg(adif)
+                                   : QString::fromUtf8(kAutomaticListening)
+                                         .arg(qsoSourceName(qsoSource_))
+                                         .arg(listening_.sources.front().port)
+                                         .arg(adif));
                 });
                 started ? updateActions() : notStarted();
             },
@@ -288,11 +332,20 @@ void PublishCommands::reported(const PublishReport& report, const QDateTime& ret
     }
 }
 
+void PublishCommands::cannotListen(const QString& why) {
+    runGuarded(window_, [] { saveAutomaticPublishing(configDir(), false); });
+    const QString message = QString::fromUtf8(kAutomaticCannotListen).arg(why);
+    showStatus(message.section(QLatin1Char('\n'), 0, 0));
+    showWindow();
+    showRefusal(window_, message);
+}
+
 void PublishCommands::finished(bool refused, const PublishReport& last) {
     const bool wasAutomatic = automaticAction_->isChecked();
     if (wasAutomatic) {
         const QSignalBlocker blocker(automaticAction_);
         automaticAction_->setChecked(false);
+        showLastQso({});
     }
     updateActions();
     if (refused) {

@@ -5,11 +5,14 @@
 #include <functional>
 #include <optional>
 
+#include "config/station_choices.h"
 #include "gui/password_keyring.h"
 #include "gui/publish_worker.h"
 #include "publish/publish_schedule.h"
+#include "sources/qso_reception.h"
 
 class QAction;
+class QLabel;
 class QMainWindow;
 class QSystemTrayIcon;
 
@@ -60,6 +63,11 @@ class PublishCommands : public QObject {
     bool askPassword(UploadRequest& request);
     void reported(const PublishReport& report, const QDateTime& retryAt);
     void finished(bool refused, const PublishReport& last);
+    void received(const ReceptionEvent& event);
+    // The station's port cannot be listened on (`why`): automatic publishing stays off.
+    void cannotListen(const QString& why);
+    // The last QSO received, beside the status bar's message ("" clears it).
+    void showLastQso(const QString& text);
     void showStatus(const QString& text);
     void updateActions();
     void showWindow();
@@ -71,9 +79,12 @@ class PublishCommands : public QObject {
     PublishWorker worker_;
     WatchTiming timing_;
     PasswordKeyring keyring_;
-    bool awaitingPassword_ = false;    // the keyring has yet to answer
-    QSystemTrayIcon* tray_ = nullptr;  // made when the desktop has a tray
-    std::string host_, user_;          // the running publish's server and login
+    bool awaitingPassword_ = false;              // the keyring has yet to answer
+    QSystemTrayIcon* tray_ = nullptr;            // made when the desktop has a tray
+    std::string host_, user_;                    // the running publish's server and login
+    QsoSource qsoSource_ = QsoSource::AdifFile;  // the station's source of QSOs
+    ListenSettings listening_;                   // and what its automatic publishing listens to
+    QLabel* lastQsoLabel_;                       // in the status bar, while listening
 };
 
 }  // namespace tarnwick::gui
