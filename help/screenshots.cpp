@@ -20,6 +20,7 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QProcess>
@@ -29,6 +30,8 @@
 #include <QTimer>
 #include <QTreeView>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #ifdef _WIN32
 // windows.h comes before the common controls' header.
 // clang-format off
@@ -45,7 +48,9 @@
 #include "gui/server_config_dialog.h"
 #include "gui/startup.h"
 #include "gui/upload_window.h"
+#include "sources/listen_source.h"
 #include "tests/gui/window_test_support.h"
+#include "tests/sources/udp_sender.h"
 
 namespace {
 
@@ -110,6 +115,66 @@ bool saveAutomaticPublishing(QMainWindow& form, const QString& file) {
     }
     const bool saved = saveWindow(form, file);
     if (automatic != nullptr && automatic->isChecked()) {
+        automatic->trigger();
+    }
+    return saved;
+}
+
+// The search page's dialog of the upload window's station, with WSJT-X chosen as the source of
+// QSOs for automatic publishing.
+bool saveQsoSourceDialog(tarnwick::gui::UploadWindow& upload, const QString& file) {
+    bool saved = false;
+    tarnwick::test::ModalWatcher watcher;
+    watcher.answerDialog([&](QDialog& dialog) {
+        auto* source = control<QComboBox>(dialog, "qsoSourceCombo");
+        source->setCurrentIndex(source->findText(QStringLiteral("WSJT-X / JTDX (UDP)")));
+        saved = saveWindow(dialog, file);
+        dialog.reject();
+    });
+    tarnwick::test::click(upload, "searchPageButton");
+    if (watcher.captions().isEmpty()) {
+        std::fprintf(stderr, "Wyszukiwarka... opened no dialog\n");
+    }
+    return saved;
+}
+
+// The main window while automatic publishing listens to WSJT-X: the status bar naming the QSO
+// that WSJT-X announced (a datagram captured from it, sent to its usual port).
+bool saveReceivedQso(QMainWindow& form, const QString& file) {
+    std::ifstream in(std::string(TARNWICK_SOURCES_FIXTURES) + "/wsjtx-ft8-qso-logged-schema2.bin",
+                     std::ios::binary);
+    const std::string datagram(std::istreambuf_iterator<char>(in), {});
+    QAction* automatic = actionCaptioned(form, QStringLiteral("Publikuj automatycznie"));
+    const auto* status = form.findChild<QStatusBar*>();
+    if (automatic == nullptr || status == nullptr || datagram.empty()) {
+        std::fprintf(stderr, "no automatic publishing or no datagram: %s not taken\n",
+                     qPrintable(file));
+        return false;
+    }
+    tarnwick::test::ModalWatcher watcher;  // the password is known; a box would be answered
+    automatic->trigger();
+    auto* lastQso = form.findChild<QLabel*>(QStringLiteral("lastQsoLabel"));
+    tarnwick::test::UdpSender logger;
+    constexpr int kReceiveWaitMs = 60000;
+    const bool received =
+        lastQso != nullptr && QTest::qWaitFor(
+                                  [&] {
+                                      if (lastQso->text().isEmpty()) {
+                                          logger.send(tarnwick::kLoopbackAddress, 2237, datagram);
+                                          QTest::qWait(500);
+                                      }
+                                      // And the publish that followed.
+                                      const QString text = status->currentMessage();
+                                      return !lastQso->text().isEmpty() &&
+                                             (text.startsWith(QStringLiteral("Opublikowano")) ||
+                                              text.contains(QStringLiteral("ponowię")));
+                                  },
+                                  kReceiveWaitMs);
+    if (!received) {
+        std::fprintf(stderr, "the status bar named no QSO received\n");
+    }
+    const bool saved = received && saveWindow(form, file);
+    if (automatic->isChecked()) {
         automatic->trigger();
     }
     return saved;
@@ -258,6 +323,13 @@ int main(int argc, char** argv) {
     tarnwick::saveStationChoices(work.path(), 1, {.user = "sp9xyz"});
     tarnwick::saveLastStation(work.path(), 1);
     ok = saveAutomaticPublishing(form, images.filePath("publikuj_status.png")) && ok;
+    // The station's QSOs from WSJT-X, on its usual port.
+    upload.show();
+    ok = saveQsoSourceDialog(upload, images.filePath("zrodlo_qso.png")) && ok;
+    upload.hide();
+    tarnwick::saveStationChoices(work.path(), 1,
+                                 {.user = "sp9xyz", .qsoSource = tarnwick::QsoSource::Wsjtx});
+    ok = saveReceivedQso(form, images.filePath("odebrano_qso.png")) && ok;
 
 #ifdef _WIN32
     ok = saveHelpViewer(tarnwick::gui::helpFolder() + QStringLiteral("/Tarnwick.chm"), extra) && ok;

@@ -9,7 +9,6 @@
 #include "base/file_io.h"
 #include "base/file_watch.h"
 #include "cli/messages.h"
-#include "cli/qso_reception.h"
 #include "cli/stop_signals.h"
 #include "conversion/adif_tail.h"
 #include "conversion/log_formats.h"
@@ -64,6 +63,43 @@ std::string publishedLine(const PublishReport& report) {
     return line;
 }
 
+const char* outcomeText(QsoLog::Outcome outcome) {
+    switch (outcome) {
+        case QsoLog::Outcome::Recorded:
+            return kQsoReceived;
+        case QsoLog::Outcome::Duplicate:
+            return kQsoRepeated;
+        case QsoLog::Outcome::Replaced:
+            return kQsoChanged;
+        case QsoLog::Outcome::Added:
+            return kQsoChangedAdded;
+        case QsoLog::Outcome::Deleted:
+            return kQsoDeleted;
+        case QsoLog::Outcome::NotFound:
+            return kQsoNotFound;
+    }
+    return "";
+}
+
+// The line of what came on a listened port.
+std::string receptionLine(const ReceptionEvent& event) {
+    using Kind = ReceptionEvent::Kind;
+    std::string line = uploadTimeStamp();
+    switch (event.kind) {
+        case Kind::Applied:
+            return line + outcomeText(event.outcome) + event.qso;
+        case Kind::NotWritten:
+            return line + kQsoNotWritten + event.qso + ": " + event.why;
+        case Kind::Refused:
+            return line + kDatagramRefused + endpointText(event.sender, event.senderPort) + ": " +
+                   (event.notAllowed ? std::string(kSenderNotAllowed) : event.why);
+        case Kind::PassedOver:
+            return line + kDatagramsPassedOver + std::to_string(event.count) +
+                   kDatagramsPassedOverFrom + ipv4Text(event.sender);
+    }
+    return line;
+}
+
 std::string failureLine(const PublishReport& report, Clock::time_point retryAt) {
     using Outcome = PublishReport::Outcome;
     const char* what = report.outcome == Outcome::AdifMissing    ? kFailedAdifMissing
@@ -92,8 +128,10 @@ int runPublishWatch(StationPublishSettings settings, WatchTiming timing, Output&
     std::unique_ptr<QsoReception> reception;
     if (!listen.sources.empty()) {
         try {
-            reception = std::make_unique<QsoReception>(listen.sources, listen.allowed, adifFile,
-                                                       output.out);
+            reception = std::make_unique<QsoReception>(
+                listen, adifFile, [&output](const ReceptionEvent& event) {
+                    output.out << receptionLine(event) << std::endl;
+                });
         } catch (const ListenError& error) {
             output.err << error.what() << "\n";
             return kExitError;

@@ -5,7 +5,7 @@
 #include "cli/command.h"
 #include "publish/publish_schedule.h"
 #include "publish/station_publish.h"
-#include "sources/listen_source.h"
+#include "sources/qso_reception.h"
 
 namespace tarnwick::cli {
 
@@ -15,12 +15,6 @@ inline constexpr const char* kRetryPauseVariable = "TARNWICK_RETRY_SECONDS";
 // The variable that sets how long the connection kept open between publishes may stay silent
 // (seconds, a fraction allowed), for tests.
 inline constexpr const char* kKeepAliveVariable = "TARNWICK_KEEPALIVE_SECONDS";
-
-// The sources of `publish --listen` and the senders they admit besides their own network.
-struct ListenSettings {
-    std::vector<ListenSource> sources;  // none: the watch follows the file alone
-    std::vector<Ipv4Network> allowed;
-};
 
 // `publish --watch`: publishes the station, then again each time its ADIF file has changed and
 // settled, until a stop signal (exit 0) or a refused login or server identity (exit 2, with the

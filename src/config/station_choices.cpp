@@ -1,5 +1,9 @@
 #include "config/station_choices.h"
 
+#include <array>
+#include <charconv>
+#include <utility>
+
 #include "config/ini_file.h"
 
 namespace tarnwick {
@@ -14,6 +18,52 @@ const std::string kModeKey = "Tryb";
 const std::string kSearchPageKey = "Strona wyszukiwarki";
 const std::string kTitleKey = "Tytul strony";
 const std::string kQslKey = "Adres QSL";
+const std::string kQsoSourceKey = "Zrodlo QSO";
+const std::string kUdpPortKey = "Port UDP";
+const std::string kAllowedNetworkKey = "Dozwolona siec";
+
+constexpr std::array<std::pair<QsoSource, const char*>, 3> kQsoSourceNames{{
+    {QsoSource::AdifFile, "plik"},
+    {QsoSource::Wsjtx, "wsjtx"},
+    {QsoSource::N1mm, "n1mm"},
+}};
+
+std::string qsoSourceName(QsoSource source) {
+    for (const auto& [value, name] : kQsoSourceNames) {
+        if (value == source) {
+            return name;
+        }
+    }
+    return kQsoSourceNames[0].second;
+}
+
+// An unknown name (edited by hand) reads as the ADIF file.
+QsoSource qsoSourceNamed(const std::string& text) {
+    for (const auto& [value, name] : kQsoSourceNames) {
+        if (text == name) {
+            return value;
+        }
+    }
+    return QsoSource::AdifFile;
+}
+
+// A port from 1 to 65535; anything else reads as 0 (the usual one).
+int portNumber(const std::string& text) {
+    int port = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), port);
+    return error == std::errc() && end == text.data() + text.size() && port > 0 && port <= 65535
+               ? port
+               : 0;
+}
+
+// Writes a key that is in the file or differs from its default: a key never changed from its
+// default stays out of the file.
+void writeChanged(IniFile& ini, const std::string& section, const std::string& key,
+                  const std::string& value, const std::string& defaultValue) {
+    if (ini.readString(section, key, defaultValue) != value) {
+        ini.writeString(section, key, value);
+    }
+}
 
 std::string slotSection(int slot) {
     return "Stacja" + std::to_string(slot);
@@ -38,6 +88,9 @@ StationChoices loadStationChoices(const std::filesystem::path& dir, int slot) {
     choices.searchPage = ini.readString(section, kSearchPageKey, "0") == "1";
     choices.title = ini.readString(section, kTitleKey, "");
     choices.qslAddress = ini.readString(section, kQslKey, "");
+    choices.qsoSource = qsoSourceNamed(ini.readString(section, kQsoSourceKey, ""));
+    choices.udpPort = portNumber(ini.readString(section, kUdpPortKey, ""));
+    choices.allowedNetwork = ini.readString(section, kAllowedNetworkKey, "");
     return choices;
 }
 
@@ -49,6 +102,11 @@ void saveStationChoices(const std::filesystem::path& dir, int slot, const Statio
     ini.writeString(section, kSearchPageKey, flag(choices.searchPage));
     ini.writeString(section, kTitleKey, choices.title);
     ini.writeString(section, kQslKey, choices.qslAddress);
+    writeChanged(ini, section, kQsoSourceKey, qsoSourceName(choices.qsoSource),
+                 qsoSourceName(QsoSource::AdifFile));
+    writeChanged(ini, section, kUdpPortKey,
+                 choices.udpPort > 0 ? std::to_string(choices.udpPort) : "", "");
+    writeChanged(ini, section, kAllowedNetworkKey, choices.allowedNetwork, "");
 }
 
 int loadLastStation(const std::filesystem::path& dir) {

@@ -15,10 +15,24 @@ namespace tarnwick {
 //   "Strona wyszukiwarki" "1": the search page and its companion files are stored too
 //   "Tytul strony"        the search page's title ("" for the page's own)
 //   "Adres QSL"           the search page's QSL address ("" for none)
+//   "Zrodlo QSO"          where automatic publishing takes the QSOs from: "plik" (the ADIF
+//                         file's changes), "wsjtx" (WSJT-X's or JTDX's UDP messages), "n1mm"
+//                         (N1MM Logger+'s UDP broadcasts)
+//   "Port UDP"            the port listened on ("" for the logger's usual one)
+//   "Dozwolona siec"      a network (CIDR) whose computers may send besides this one ("")
+// (those three written only once they differ from their defaults, so a file of a user who
+// never changed them stays as it was)
 // and the section "Publikowanie":
 //   "Ostatnia stacja"     the slot (1 to 4) last uploaded to from the window, "" for none
 //   "Automatycznie"       "1": publishing goes on automatically while the program runs
 inline constexpr const char* kStationChoicesFileName = "Stacje.ini";
+
+// Where automatic publishing takes the QSOs from.
+enum class QsoSource {
+    AdifFile,  // the changes of the ADIF file
+    Wsjtx,     // WSJT-X's (JTDX's, JS8Call's) "QSO Logged" messages over UDP
+    N1mm,      // N1MM Logger+'s contact broadcasts over UDP
+};
 
 struct StationChoices {
     std::string user = {};
@@ -26,6 +40,9 @@ struct StationChoices {
     bool searchPage = false;
     std::string title = {};
     std::string qslAddress = {};
+    QsoSource qsoSource = QsoSource::AdifFile;
+    int udpPort = 0;  // 0: the logger's usual port
+    std::string allowedNetwork = {};
 
     bool operator==(const StationChoices&) const = default;
 };

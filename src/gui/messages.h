@@ -99,6 +99,46 @@ inline constexpr const char* kSearchPageNeedsStation =
 inline constexpr const char* kQslAddressRefused =
     "Adres QSL musi zaczynać się od mailto: lub https: i nie może zawierać odstępów.";
 
+// A station's source of QSOs for automatic publishing, in the search page's dialog.
+inline constexpr const char* kQsoSourceGroup = "Źródło QSO dla „Publikuj automatycznie”";
+inline constexpr const char* kQsoSourceLabel = "Źródło QSO:";
+inline constexpr const char* kQsoSourceFile = "Plik ADIF";
+inline constexpr const char* kQsoSourceWsjtx = "WSJT-X / JTDX (UDP)";
+inline constexpr const char* kQsoSourceN1mm = "N1MM Logger+ (UDP)";
+inline constexpr const char* kUdpPortLabel = "Port UDP:";
+inline constexpr const char* kAllowedNetworkLabel = "Dozwolona sieć:";
+inline constexpr const char* kAllowedNetworkHint = "np. 192.168.1.0/24; puste: ten komputer";
+inline constexpr const char* kAllowedNetworkRefused =
+    "Dozwolona sieć to adres IPv4 z długością prefiksu, np. 192.168.1.0/24 (albo jeden adres, "
+    "np. 192.168.1.5); puste pole: tylko ten komputer.";
+// %1 the network as Stacje.ini holds it.
+inline constexpr const char* kAllowedNetworkUnreadable =
+    "Dozwolona sieć stacji „%1” nie jest adresem sieci. Popraw ją w oknie wysyłania "
+    "(Wyszukiwarka...).";
+
+// Automatic publishing that listens to a logger: the status bar and the tray's tooltip name
+// what came (%1 the QSO, "DL1ABC, 20 m, FT8"; a sender as 127.0.0.1:50123).
+// %1 the source, %2 its port, %3 the ADIF file the QSOs are written to.
+inline constexpr const char* kAutomaticListening =
+    "Publikowanie automatyczne: nasłuchuję %1 na porcie %2, QSO zapisuję w %3";
+inline constexpr const char* kQsoReceived = "Odebrano QSO: %1";
+inline constexpr const char* kQsoRepeated = "Powtórzone QSO pominięte: %1";
+inline constexpr const char* kQsoChanged = "Zmieniono QSO: %1";
+inline constexpr const char* kQsoChangedAdded = "Zmieniono QSO, dopisane do pliku: %1";
+inline constexpr const char* kQsoDeleted = "Usunięto QSO: %1";
+inline constexpr const char* kQsoNotFound = "Nie ma w pliku zmienionego lub usuniętego QSO: %1";
+// %1 the QSO's record, %2 why.
+inline constexpr const char* kQsoNotWritten = "Nie zapisano QSO %1: %2";
+// %1 the sender, %2 why its datagram could not be read.
+inline constexpr const char* kDatagramUnreadable = "Nieczytelny komunikat z %1: %2";
+inline constexpr const char* kSenderNotAllowed =
+    "Pominięto komunikat z %1: nadawca spoza dozwolonej sieci";
+// %1 how many, %2 the sender's address.
+inline constexpr const char* kDatagramsPassedOver = "Pominięto %1 nieczytelnych komunikatów z %2";
+// The port cannot be listened on; %1 the reason, naming the port.
+inline constexpr const char* kAutomaticCannotListen =
+    "Publikowanie automatyczne wyłączone: nie można odbierać QSO.\n\n%1";
+
 // The system tray, while publishing goes on automatically.
 inline constexpr const char* kTrayShow = "Pokaż";
 inline constexpr const char* kTrayQuit = "Zakończ";

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
@@ -18,11 +19,13 @@
 #include "gui/message_boxes.h"
 #include "gui/messages.h"
 #include "gui/publish_status.h"
+#include "gui/qso_listening.h"
 #include "gui/run_passwords.h"
 #include "gui/setting_text.h"
 #include "publish/stored_files_record.h"
 #include "publish/upload.h"
 #include "publish/user_files.h"
+#include "sources/udp_listener.h"
 #include "web/search_page.h"
 
 namespace tarnwick::gui {
@@ -45,6 +48,11 @@ PublishCommands::PublishCommands(QMainWindow* window, QAction* publishAction,
     });
     connect(&worker_, &PublishWorker::reported, this, &PublishCommands::reported);
     connect(&worker_, &PublishWorker::finished, this, &PublishCommands::finished);
+    connect(&worker_, &PublishWorker::received, this, &PublishCommands::received);
+    lastQsoLabel_ = new QLabel(window_);
+    lastQsoLabel_->setObjectName(QStringLiteral("lastQsoLabel"));
+    window_->statusBar()->addPermanentWidget(lastQsoLabel_);
+    lastQsoLabel_->hide();
 
 #if QT_CONFIG(systemtrayicon)
     if (QSystemTrayIcon::isSystemTrayAvailable()) {
@@ -77,9 +85,31 @@ void PublishCommands::showStatus(const QString& text) {
     window_->statusBar()->showMessage(text);
 #if QT_CONFIG(systemtrayicon)
     if (tray_ != nullptr) {
-        tray_->setToolTip(text);
+        tray_->setToolTip(lastQsoLabel_->text().isEmpty()
+                              ? text
+                              : text + QLatin1Char('\n') + lastQsoLabel_->text());
     }
 #endif
+}
+
+void PublishCommands::showLastQso(const QString& text) {
+    lastQsoLabel_->setText(text);
+    // Room for the whole text in the window's font; the message beside it gives way.
+    lastQsoLabel_->setMinimumWidth(lastQsoLabel_->fontMetrics().horizontalAdvance(text) +
+                                   lastQsoLabel_->fontMetrics().averageCharWidth());
+    lastQsoLabel_->setVisible(!text.isEmpty());
+    showStatus(window_->statusBar()->currentMessage());
+}
+
+void PublishCommands::received(const ReceptionEvent& event) {
+    // What changed the log stays named beside the status; a repeated announcement (WSJT-X
+    // sends each QSO twice) and the rest pass as the status.
+    if (event.kind == ReceptionEvent::Kind::Applied &&
+        event.outcome != QsoLog::Outcome::Duplicate && event.outcome != QsoLog::Outcome::NotFound) {
+        showLastQso(receptionText(event));
+    } else {
+        showStatus(receptionText(event));
+    }
 }
 
 void PublishCommands::updateActions() {
@@ -143,6 +173,8 @@ std::optional<PublishCommands::Choices> PublishCommands::loadChoices(bool tell) 
             page.qslTemplate = choices.qslAddress;
         }
     }
+    now.qsoSource = choices.qsoSource;
+    now.listening = stationListening(choices);
     settings.adifPath = adif.toUtf8().toStdString();
     settings.localDir = localDir;
     settings.request = std::move(request);
@@ -155,7 +187,8 @@ bool PublishCommands::needsNewSession(const Choices& running, const Choices& now
     const UploadRequest& a = running.settings.request;
     const UploadRequest& b = now.settings.request;
     return running.station != now.station || a.host != b.host || a.port != b.port ||
-           a.user != b.user || running.settings.adifPath != now.settings.adifPath;
+           a.user != b.user || running.settings.adifPath != now.settings.adifPath ||
+           running.qsoSource != now.qsoSource || running.listening != now.listening;
 }
 
 bool PublishCommands::askPassword(UploadRequest& request) {
@@ -264,10 +297,22 @@ void PublishCommands::runAutomatic(Choices choices) {
     runGuarded(window_, [&] {
         const QString adif = QString::fromUtf8(choices.settings.adifPath.c_str());
         session_ = choices;
-        worker_.startAutomatic(std::move(choices.settings), timing_);
+        try {
+            worker_.startAutomatic(std::move(choices.settings), timing_, choices.listening);
+        } catch (const ListenError& error) {
+            cannotListen(QString::fromUtf8(error.what()));
+            return;
+        }
         started = true;
         saveAutomaticPublishing(configDir(), true);
-        showStatus(QString::fromUtf8(kAutomaticOn).arg(adif));
+        showLastQso({});
+        const ListenSettings& listening = session_.listening;
+        showStatus(listening.sources.empty()
+                       ? QString::fromUtf8(kAutomaticOn).arg(adif)
+                       : QString::fromUtf8(kAutomaticListening)
+                             .arg(qsoSourceName(session_.qsoSource))
+                             .arg(listening.sources.front().port)
+                             .arg(adif));
     });
     started ? updateActions() : automaticNotStarted();
 }
@@ -291,6 +336,7 @@ void PublishCommands::setAutomatic(bool on) {
             worker_.stop();
         }
         runGuarded(window_, [] { saveAutomaticPublishing(configDir(), false); });
+        showLastQso({});
         showStatus(QString::fromUtf8(kAutomaticOff));
         updateActions();
         return;
@@ -366,6 +412,14 @@ void PublishCommands::reported(const PublishReport& report, const QDateTime& ret
     }
 }
 
+void PublishCommands::cannotListen(const QString& why) {
+    runGuarded(window_, [] { saveAutomaticPublishing(configDir(), false); });
+    const QString message = QString::fromUtf8(kAutomaticCannotListen).arg(why);
+    showStatus(message.section(QLatin1Char('\n'), 0, 0));
+    showWindow();
+    showRefusal(window_, message);
+}
+
 void PublishCommands::finished(bool refused, const PublishReport& last) {
     if (switching_) {
         return;  // a new session follows at once
@@ -377,6 +431,7 @@ void PublishCommands::finished(bool refused, const PublishReport& last) {
     if (wasAutomatic) {
         const QSignalBlocker blocker(automaticAction_);
         automaticAction_->setChecked(false);
+        showLastQso({});
     }
     updateActions();
     if (refused) {

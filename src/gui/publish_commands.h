@@ -5,11 +5,14 @@
 #include <functional>
 #include <optional>
 
+#include "config/station_choices.h"
 #include "gui/password_keyring.h"
 #include "gui/publish_worker.h"
 #include "publish/publish_schedule.h"
+#include "sources/qso_reception.h"
 
 class QAction;
+class QLabel;
 class QMainWindow;
 class QSystemTrayIcon;
 
@@ -64,6 +67,8 @@ class PublishCommands : public QObject {
     struct Choices {
         int station = 0;
         StationPublishSettings settings;
+        QsoSource qsoSource = QsoSource::AdifFile;  // where the QSOs come from
+        ListenSettings listening;                    // what its automatic publishing listens to
     };
     // nullopt when no station was used yet, or a value is missing (refused when `tell`).
     std::optional<Choices> loadChoices(bool tell);
@@ -83,6 +88,11 @@ class PublishCommands : public QObject {
     void automaticNotStarted();
     void reported(const PublishReport& report, const QDateTime& retryAt);
     void finished(bool refused, const PublishReport& last);
+    void received(const ReceptionEvent& event);
+    // The station's port cannot be listened on (`why`): automatic publishing stays off.
+    void cannotListen(const QString& why);
+    // The last QSO received, beside the status bar's message ("" clears it).
+    void showLastQso(const QString& text);
     void showStatus(const QString& text);
     void updateActions();
     void showWindow();
@@ -98,6 +108,7 @@ class PublishCommands : public QObject {
     QSystemTrayIcon* tray_ = nullptr;  // made when the desktop has a tray
     Choices session_;                  // what the running (or last) publish uses
     bool switching_ = false;           // the running session ends for a new one
+    QLabel* lastQsoLabel_;             // in the status bar, while listening
 };
 
 }  // namespace tarnwick::gui

@@ -25,7 +25,8 @@ QDateTime wallTime(Clock::time_point when) {
 struct PublishWorker::Run {
     std::unique_ptr<FtpClient> client;
     std::unique_ptr<StationPublisher> publisher;
-    std::unique_ptr<FileWatch> watch;  // automatic runs only
+    std::unique_ptr<FileWatch> watch;         // automatic runs only
+    std::unique_ptr<QsoReception> reception;  // automatic runs that listen
     std::mutex mutex;                  // guards `updated`
     std::optional<StationPublishSettings> updated;
 
@@ -48,14 +49,16 @@ PublishWorker::~PublishWorker() {
 }
 
 void PublishWorker::publishOnce(StationPublishSettings settings) {
-    start(std::move(settings), false, {});
+    start(std::move(settings), false, {}, {});
 }
 
-void PublishWorker::startAutomatic(StationPublishSettings settings, WatchTiming timing) {
-    start(std::move(settings), true, timing);
+void PublishWorker::startAutomatic(StationPublishSettings settings, WatchTiming timing,
+                                   const ListenSettings& listening) {
+    start(std::move(settings), true, timing, listening);
 }
 
-void PublishWorker::start(StationPublishSettings settings, bool automatic, WatchTiming timing) {
+void PublishWorker::start(StationPublishSettings settings, bool automatic, WatchTiming timing,
+                          const ListenSettings& listening) {
     if (running()) {
         return;
     }
@@ -80,6 +83,13 @@ void PublishWorker::start(StationPublishSettings settings, bool automatic, Watch
             },
             Qt::QueuedConnection);
     };
+    if (automatic && !listening.sources.empty()) {
+        run->reception = std::make_unique<QsoReception>(
+            listening, adifFile, [this, post](const ReceptionEvent& event) {
+                post([this, event] { emit received(event); });
+            });
+        run->reception->wakeWith(*run->watch);
+    }
     run->publisher->setLogLineHook([this, post](const std::string& line) {
         post([this, text = QString::fromUtf8(line)] { emit logLine(text); });
     });
@@ -114,7 +124,13 @@ void PublishWorker::start(StationPublishSettings settings, bool automatic, Watch
                         run->publisher->keepAlive(replyTimeout);
                     },
             });
-        runLivePublishing(live, *run->watch, [] { return Clock::now(); });
+        QsoReception* reception = run->reception.get();
+        runLivePublishing(
+            live, *run->watch, [] { return Clock::now(); },
+            [reception] { return reception != nullptr && reception->takeWaiting(); });
+        if (reception != nullptr) {
+            reception->finish();
+        }
         post([this, refused = live.ended(), last = live.lastReport()] { runEnded(refused, last); });
     });
 }

@@ -9,6 +9,7 @@
 
 #include "gui/message_boxes.h"
 #include "gui/messages.h"
+#include "gui/qso_source_box.h"
 #include "gui/window_look.h"
 #include "web/search_page.h"
 
@@ -33,6 +34,8 @@ SearchPageDialog::SearchPageDialog(QWidget* parent, const QString& station,
     form->addRow(QString::fromUtf8(kSearchPageTitle), titleEdit_);
     form->addRow(QString::fromUtf8(kSearchPageQsl), qslEdit_);
     layout->addLayout(form);
+    sourceBox_ = new QsoSourceBox(this, choices);
+    layout->addWidget(sourceBox_);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &SearchPageDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &SearchPageDialog::reject);
@@ -51,6 +54,7 @@ StationChoices SearchPageDialog::choices() const {
     choices.searchPage = sendBox_->isChecked();
     choices.title = titleEdit_->text().trimmed().toUtf8().toStdString();
     choices.qslAddress = qslEdit_->text().trimmed().toUtf8().toStdString();
+    sourceBox_->applyTo(choices);
     return choices;
 }
 
@@ -58,6 +62,10 @@ void SearchPageDialog::accept() {
     const std::string qsl = choices().qslAddress;
     if (!qsl.empty() && !isAllowedQslTemplate(qsl)) {
         showRefusal(this, QString::fromUtf8(kQslAddressRefused));
+        return;
+    }
+    if (const QString problem = sourceBox_->problem(); !problem.isEmpty()) {
+        showRefusal(this, problem);
         return;
     }
     QDialog::accept();

@@ -8,9 +8,14 @@ class QCheckBox;
 class QLineEdit;
 
 namespace tarnwick::gui {
+class QsoSourceBox;
+}
+
+namespace tarnwick::gui {
 
 // A station's search page, from the upload window: whether the page and its companion files
-// are stored after the TXT files, the page's title and its QSL address.
+// are stored after the TXT files, the page's title and its QSL address; beside them, where the
+// station's automatic publishing takes its QSOs from (QsoSourceBox).
 class SearchPageDialog : public QDialog {
     Q_OBJECT
   public:
@@ -21,7 +26,8 @@ class SearchPageDialog : public QDialog {
     StationChoices choices() const;
 
   public slots:
-    // Refuses a QSL address that the page may not link to; else accepts.
+    // Refuses a QSL address that the page may not link to, or an allowed network that is not
+    // one; else accepts.
     void accept() override;
 
   private:
@@ -29,6 +35,7 @@ class SearchPageDialog : public QDialog {
     QCheckBox* sendBox_;
     QLineEdit* titleEdit_;
     QLineEdit* qslEdit_;
+    QsoSourceBox* sourceBox_;
 };
 
 }  // namespace tarnwick::gui

@@ -48,6 +48,43 @@ TEST(StationChoices, SlotsAreKeptApartBesideAnUntouchedConfiguration) {
     EXPECT_FALSE(loadAutomaticPublishing(dir.path()));
 }
 
+// The source of QSOs is kept beside the other choices; a station that never changed it keeps
+// the file it had, and going back to the ADIF file keeps the port and network for next time.
+TEST(StationChoices, QsoSourceIsWrittenOnlyOnceChanged) {
+    TempDir dir;
+    saveStationChoices(dir.path(), 1, {.user = "sp9xyz"});
+    EXPECT_EQ(readBytes(stationChoicesPath(dir.path())),
+              "[Stacja1]\r\nUzytkownik=sp9xyz\r\nTryb=1\r\nStrona wyszukiwarki=0\r\n"
+              "Tytul strony=\r\nAdres QSL=\r\n");
+
+    StationChoices listening{.user = "sp9xyz",
+                             .qsoSource = QsoSource::N1mm,
+                             .udpPort = 12061,
+                             .allowedNetwork = "192.168.1.0/24"};
+    saveStationChoices(dir.path(), 1, listening);
+    EXPECT_EQ(loadStationChoices(dir.path(), 1), listening);
+    const std::string written = readBytes(stationChoicesPath(dir.path()));
+    EXPECT_NE(written.find("Zrodlo QSO=n1mm\r\nPort UDP=12061\r\nDozwolona siec=192.168.1.0/24"),
+              std::string::npos)
+        << written;
+
+    listening.qsoSource = QsoSource::AdifFile;
+    saveStationChoices(dir.path(), 1, listening);
+    EXPECT_EQ(loadStationChoices(dir.path(), 1), listening);
+}
+
+// Values edited by hand into something else read as the defaults.
+TEST(StationChoices, UnreadableQsoSourceAndPortReadAsDefaults) {
+    TempDir dir;
+    for (const char* port : {"0", "65536", "-5", "2237x", "x", ""}) {
+        writeBytes(stationChoicesPath(dir.path()),
+                   std::string("[Stacja3]\r\nZrodlo QSO=jtdx\r\nPort UDP=") + port + "\r\n");
+        const StationChoices choices = loadStationChoices(dir.path(), 3);
+        EXPECT_EQ(choices.qsoSource, QsoSource::AdifFile) << port;
+        EXPECT_EQ(choices.udpPort, 0) << port;
+    }
+}
+
 // A last station that names no slot from 1 to 4 (edited by hand) counts as none.
 TEST(StationChoices, LastStationOutsideTheSlotsIsNone) {
     TempDir dir;

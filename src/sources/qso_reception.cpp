@@ -1,44 +1,21 @@
-#include "cli/qso_reception.h"
+#include "sources/qso_reception.h"
 
 #include <stdexcept>
 
-#include "cli/messages.h"
-#include "publish/upload.h"
 #include "sources/datagram_decoding.h"
 
-namespace tarnwick::cli {
+namespace tarnwick {
 
 namespace {
-
 constexpr auto kPassedOverTold = std::chrono::minutes(1);
-
-const char* outcomeText(QsoLog::Outcome outcome) {
-    switch (outcome) {
-        case QsoLog::Outcome::Recorded:
-            return kQsoReceived;
-        case QsoLog::Outcome::Duplicate:
-            return kQsoRepeated;
-        case QsoLog::Outcome::Replaced:
-            return kQsoChanged;
-        case QsoLog::Outcome::Added:
-            return kQsoChangedAdded;
-        case QsoLog::Outcome::Deleted:
-            return kQsoDeleted;
-        case QsoLog::Outcome::NotFound:
-            return kQsoNotFound;
-    }
-    return "";
-}
-
 }  // namespace
 
-QsoReception::QsoReception(const std::vector<ListenSource>& sources,
-                           const std::vector<Ipv4Network>& allowed,
-                           const std::filesystem::path& adifFile, std::ostream& out)
-    : log_(adifFile), out_(out) {
-    for (const ListenSource& source : sources) {
+QsoReception::QsoReception(const ListenSettings& settings, const std::filesystem::path& adifFile,
+                           Tell tell)
+    : log_(adifFile), tell_(std::move(tell)) {
+    for (const ListenSource& source : settings.sources) {
         listeners_.push_back(
-            std::make_unique<UdpListener>(source, acceptedSenders(source, allowed)));
+            std::make_unique<UdpListener>(source, acceptedSenders(source, settings.allowed)));
     }
 }
 
@@ -60,32 +37,34 @@ bool QsoReception::takeWaiting() {
 
 bool QsoReception::take(const UdpListener& listener, const Datagram& datagram) {
     if (!datagram.accepted) {
-        passOver(datagram, kSenderNotAllowed);
+        passOver(datagram, {}, true);
         return false;
     }
     const DecodedDatagram decoded = decodeDatagram(listener.source().format, datagram.bytes);
     if (!decoded.error.empty()) {
-        passOver(datagram, decoded.error);
+        passOver(datagram, decoded.error, false);
         return false;
     }
     bool changed = false;
     for (const ReceivedQso& qso : decoded.qsos) {
+        ReceptionEvent event;
         try {
             const QsoLog::Applied applied = log_.apply(qso);
-            out_ << uploadTimeStamp() << outcomeText(applied.outcome) << applied.summary
-                 << std::endl;
+            event.outcome = applied.outcome;
+            event.qso = applied.summary;
             changed = changed || (applied.outcome != QsoLog::Outcome::Duplicate &&
                                   applied.outcome != QsoLog::Outcome::NotFound);
         } catch (const std::runtime_error& error) {
-            out_ << uploadTimeStamp() << kQsoNotWritten
-                 << QsoLog::recordText(qso.fields.empty() ? qso.key : qso.fields) << ": "
-                 << error.what() << std::endl;
+            event.kind = ReceptionEvent::Kind::NotWritten;
+            event.qso = QsoLog::recordText(qso.fields.empty() ? qso.key : qso.fields);
+            event.why = error.what();
         }
+        tell_(event);
     }
     return changed;
 }
 
-void QsoReception::passOver(const Datagram& datagram, const std::string& why) {
+void QsoReception::passOver(const Datagram& datagram, const std::string& why, bool notAllowed) {
     const Clock::time_point now = Clock::now();
     const auto [entry, first] = passedOver_.try_emplace(datagram.sender);
     PassedOver& passed = entry->second;
@@ -94,15 +73,23 @@ void QsoReception::passOver(const Datagram& datagram, const std::string& why) {
         return;
     }
     tellPassedOver(datagram.sender, passed);
-    out_ << uploadTimeStamp() << kDatagramRefused
-         << endpointText(datagram.sender, datagram.senderPort) << ": " << why << std::endl;
+    ReceptionEvent event;
+    event.kind = ReceptionEvent::Kind::Refused;
+    event.why = why;
+    event.notAllowed = notAllowed;
+    event.sender = datagram.sender;
+    event.senderPort = datagram.senderPort;
+    tell_(event);
     passed.told = now;
 }
 
 void QsoReception::tellPassedOver(Ipv4Address sender, PassedOver& passed) {
     if (passed.untold > 0) {
-        out_ << uploadTimeStamp() << kDatagramsPassedOver << passed.untold
-             << kDatagramsPassedOverFrom << ipv4Text(sender) << std::endl;
+        ReceptionEvent event;
+        event.kind = ReceptionEvent::Kind::PassedOver;
+        event.sender = sender;
+        event.count = passed.untold;
+        tell_(event);
         passed.untold = 0;
     }
 }
@@ -113,4 +100,4 @@ void QsoReception::finish() {
     }
 }
 
-}  // namespace tarnwick::cli
+}  // namespace tarnwick
