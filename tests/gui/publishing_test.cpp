@@ -364,9 +364,10 @@ class PublishingTest : public QObject {
         QTRY_VERIFY_WITH_TIMEOUT(window.publishing().automaticRunning(), kTimeoutMs);
         QVERIFY(loadAutomaticPublishing(configDir()));
         QTRY_VERIFY_WITH_TIMEOUT(published(window, QStringLiteral("36 plików z 36")), kTimeoutMs);
+        // The connection stays open for the next publish: the log shows the stores, no end.
         QVERIFY(control<QPlainTextEdit>(upload, "logView")
                     ->toPlainText()
-                    .contains(QStringLiteral("KONIEC wysyłania")));
+                    .contains(QStringLiteral("Wysłany..")));
 
         writeBytes(station.adif, std::string(kSampleAdif) + kNewQso);
         QTRY_VERIFY_WITH_TIMEOUT(station.stored("K.TXT").find("K1ABC") != std::string::npos,
