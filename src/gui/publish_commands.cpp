@@ -307,12 +307,11 @@ void PublishCommands::runAutomatic(Choices choices) {
         saveAutomaticPublishing(configDir(), true);
         showLastQso({});
         const ListenSettings& listening = session_.listening;
-        showStatus(listening.sources.empty()
-                       ? QString::fromUtf8(kAutomaticOn).arg(adif)
-                       : QString::fromUtf8(kAutomaticListening)
-                             .arg(qsoSourceName(session_.qsoSource))
-                             .arg(listening.sources.front().port)
-                             .arg(adif));
+        showStatus(listening.sources.empty() ? QString::fromUtf8(kAutomaticOn).arg(adif)
+                                             : QString::fromUtf8(kAutomaticListening)
+                                                   .arg(qsoSourceName(session_.qsoSource))
+                                                   .arg(listening.sources.front().port)
+                                                   .arg(adif));
     });
     started ? updateActions() : automaticNotStarted();
 }

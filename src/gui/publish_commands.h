@@ -68,7 +68,7 @@ class PublishCommands : public QObject {
         int station = 0;
         StationPublishSettings settings;
         QsoSource qsoSource = QsoSource::AdifFile;  // where the QSOs come from
-        ListenSettings listening;                    // what its automatic publishing listens to
+        ListenSettings listening;                   // what its automatic publishing listens to
     };
     // nullopt when no station was used yet, or a value is missing (refused when `tell`).
     std::optional<Choices> loadChoices(bool tell);

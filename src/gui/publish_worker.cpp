@@ -27,7 +27,7 @@ struct PublishWorker::Run {
     std::unique_ptr<StationPublisher> publisher;
     std::unique_ptr<FileWatch> watch;         // automatic runs only
     std::unique_ptr<QsoReception> reception;  // automatic runs that listen
-    std::mutex mutex;                  // guards `updated`
+    std::mutex mutex;                         // guards `updated`
     std::optional<StationPublishSettings> updated;
 
     PublishReport publish() {

@@ -33,7 +33,6 @@ inline constexpr const char* kN1mmBadTimestamp =
 inline constexpr const char* kN1mmNoKey =
     "Komunikat N1MM o zmianie lub usunięciu QSO nie mówi, którego QSO dotyczy";
 
-
 // A port that cannot be listened on:
 //  kCannotListen endpoint " (" source ")" ": " why [kPortTaken kPortTakenBy<format>]
 inline constexpr const char* kCannotListen = "Nie można nasłuchiwać na ";
