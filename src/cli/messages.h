@@ -78,13 +78,6 @@ inline constexpr const char* kWatchRefusedConnection = "połączenie";
 
 // The lines of a watch that listens, after their time stamps: what came, and the QSO's summary
 // ("DL1ABC, 20 m, FT8").
-inline constexpr const char* kQsoReceived = " Odebrano QSO: ";
-inline constexpr const char* kQsoRepeated = " Powtórzone QSO pominięte: ";
-inline constexpr const char* kQsoChanged = " Zmieniono QSO: ";
-inline constexpr const char* kQsoChangedAdded =
-    " Zmieniono QSO, którego nie było w pliku (dopisane): ";
-inline constexpr const char* kQsoDeleted = " Usunięto QSO: ";
-inline constexpr const char* kQsoNotFound = " Nie ma w pliku zmienionego lub usuniętego QSO: ";
 //  kQsoNotWritten record ": " error
 inline constexpr const char* kQsoNotWritten = " Nie zapisano QSO ";
 //  kDatagramRefused address:port ": " why

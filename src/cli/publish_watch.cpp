@@ -63,31 +63,13 @@ std::string publishedLine(const PublishReport& report) {
     return line;
 }
 
-const char* outcomeText(QsoLog::Outcome outcome) {
-    switch (outcome) {
-        case QsoLog::Outcome::Recorded:
-            return kQsoReceived;
-        case QsoLog::Outcome::Duplicate:
-            return kQsoRepeated;
-        case QsoLog::Outcome::Replaced:
-            return kQsoChanged;
-        case QsoLog::Outcome::Added:
-            return kQsoChangedAdded;
-        case QsoLog::Outcome::Deleted:
-            return kQsoDeleted;
-        case QsoLog::Outcome::NotFound:
-            return kQsoNotFound;
-    }
-    return "";
-}
-
 // The line of what came on a listened port.
 std::string receptionLine(const ReceptionEvent& event) {
     using Kind = ReceptionEvent::Kind;
     std::string line = uploadTimeStamp();
     switch (event.kind) {
         case Kind::Applied:
-            return line + outcomeText(event.outcome) + event.qso;
+            return line + " " + outcomeText(event.outcome) + event.qso;
         case Kind::NotWritten:
             return line + kQsoNotWritten + event.qso + ": " + event.why;
         case Kind::Refused:

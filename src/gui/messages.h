@@ -121,12 +121,6 @@ inline constexpr const char* kAllowedNetworkUnreadable =
 // %1 the source, %2 its port, %3 the ADIF file the QSOs are written to.
 inline constexpr const char* kAutomaticListening =
     "Publikowanie automatyczne: nasłuchuję %1 na porcie %2, QSO zapisuję w %3";
-inline constexpr const char* kQsoReceived = "Odebrano QSO: %1";
-inline constexpr const char* kQsoRepeated = "Powtórzone QSO pominięte: %1";
-inline constexpr const char* kQsoChanged = "Zmieniono QSO: %1";
-inline constexpr const char* kQsoChangedAdded = "Zmieniono QSO, dopisane do pliku: %1";
-inline constexpr const char* kQsoDeleted = "Usunięto QSO: %1";
-inline constexpr const char* kQsoNotFound = "Nie ma w pliku zmienionego lub usuniętego QSO: %1";
 // %1 the QSO's record, %2 why.
 inline constexpr const char* kQsoNotWritten = "Nie zapisano QSO %1: %2";
 // %1 the sender, %2 why its datagram could not be read.

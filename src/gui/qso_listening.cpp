@@ -62,24 +62,6 @@ QString qsoSourceName(QsoSource source) {
 
 namespace {
 
-const char* outcomeText(QsoLog::Outcome outcome) {
-    switch (outcome) {
-        case QsoLog::Outcome::Recorded:
-            return kQsoReceived;
-        case QsoLog::Outcome::Duplicate:
-            return kQsoRepeated;
-        case QsoLog::Outcome::Replaced:
-            return kQsoChanged;
-        case QsoLog::Outcome::Added:
-            return kQsoChangedAdded;
-        case QsoLog::Outcome::Deleted:
-            return kQsoDeleted;
-        case QsoLog::Outcome::NotFound:
-            return kQsoNotFound;
-    }
-    return kQsoReceived;
-}
-
 QString utf8(const std::string& text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
@@ -90,7 +72,7 @@ QString receptionText(const ReceptionEvent& event) {
     using Kind = ReceptionEvent::Kind;
     switch (event.kind) {
         case Kind::Applied:
-            return QString::fromUtf8(outcomeText(event.outcome)).arg(utf8(event.qso));
+            return QString::fromUtf8(outcomeText(event.outcome)) + utf8(event.qso);
         case Kind::NotWritten:
             return QString::fromUtf8(kQsoNotWritten).arg(utf8(event.qso), utf8(event.why));
         case Kind::Refused: {

@@ -50,4 +50,13 @@ inline constexpr const char* kAdifHeaderText = "Log Tarnwick: QSO odebrane z sie
 inline constexpr const char* kCannotReadLog = "Nie można odczytać pliku ADIF ";
 inline constexpr const char* kCannotWriteLog = "Nie można zapisać pliku ADIF ";
 
+// What a QSO received did to the log file, before the QSO's summary ("DL1ABC, 20 m, FT8").
+inline constexpr const char* kQsoReceived = "Odebrano QSO: ";
+inline constexpr const char* kQsoRepeated = "Powtórzone QSO pominięte: ";
+inline constexpr const char* kQsoChanged = "Zmieniono QSO: ";
+inline constexpr const char* kQsoChangedAdded =
+    "Zmieniono QSO, którego nie było w pliku (dopisane): ";
+inline constexpr const char* kQsoDeleted = "Usunięto QSO: ";
+inline constexpr const char* kQsoNotFound = "Nie ma w pliku zmienionego lub usuniętego QSO: ";
+
 }  // namespace tarnwick

@@ -170,4 +170,22 @@ QsoLog::Applied QsoLog::rewrite(const ReceivedQso& qso) {
     return {deleting ? Outcome::Deleted : Outcome::Replaced, summary};
 }
 
+const char* outcomeText(QsoLog::Outcome outcome) {
+    switch (outcome) {
+        case QsoLog::Outcome::Recorded:
+            return kQsoReceived;
+        case QsoLog::Outcome::Duplicate:
+            return kQsoRepeated;
+        case QsoLog::Outcome::Replaced:
+            return kQsoChanged;
+        case QsoLog::Outcome::Added:
+            return kQsoChangedAdded;
+        case QsoLog::Outcome::Deleted:
+            return kQsoDeleted;
+        case QsoLog::Outcome::NotFound:
+            return kQsoNotFound;
+    }
+    return kQsoReceived;
+}
+
 }  // namespace tarnwick

@@ -57,4 +57,7 @@ class QsoLog {
     std::optional<FileSignature> indexed_;    // the file as its keys were read
 };
 
+// The words that tell what a QSO received did to the log ("Odebrano QSO: "), before its summary.
+const char* outcomeText(QsoLog::Outcome outcome);
+
 }  // namespace tarnwick
