@@ -170,6 +170,10 @@ TEST_F(PublishWatch, ConnectionGoneBetweenPublishesIsOpenedAnew) {
 // the failure line says the server's disk is full, and the watch retries on the same
 // connection until the server has room again.
 TEST_F(PublishWatch, ServerDiskFullKeepsTheOldFileAndRetries) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the test FTP server runs on the build machine, which does not see the "
+                    "flag file by the name Wine gives it";
+#endif
     const fs::path full = dir_ / "disk-full";
     startServer({"disk-full-while:" + full.string()});
     startWatch();

@@ -60,7 +60,9 @@ class LiveConversionTest : public testing::Test {
         EXPECT_EQ(result.created.outcome, LogCreationResult::Outcome::Created) << what;
         const fs::path wholeAdif = dir_ / "whole" / "sp.adi";
         const fs::path wholeLocal = dir_ / "whole" / "local";
-        fs::copy_file(adif(), wholeAdif, fs::copy_options::overwrite_existing);
+        // Removed first: MinGW's copy_file refuses to overwrite an existing file.
+        fs::remove(wholeAdif);
+        fs::copy_file(adif(), wholeAdif);
         const LogCreationResult created = createLogFile(wholeAdif.string(), {});
         splitLogFile(created.logFileName, created.logFileName, wholeLocal, {});
         const LogStatus status = writePublishedFiles(wholeLocal, created.logFileName);
