@@ -31,7 +31,7 @@ constexpr std::int64_t kSecondsADay = 86400;
 // Qt's null QDate and null QTime as QDataStream writes them.
 constexpr std::int64_t kNullDay = std::numeric_limits<std::int64_t>::min();
 constexpr std::uint32_t kNullTime = 0xffffffff;
-// QDateTime's time specs.
+// QDateTime's Qt::TimeSpecs.
 enum TimeSpec : std::uint8_t { kLocalTime, kUtc, kOffsetFromUtc, kTimeZone };
 // The farthest any time zone lies from UTC, with room to spare.
 constexpr std::int32_t kMaxOffset = 18 * 3600;
@@ -162,34 +162,34 @@ std::optional<std::int64_t> unixSecondsOfLocal(std::int64_t julianDay, std::int6
     return static_cast<std::int64_t>(t);
 }
 
-// A QDateTime (Qt 5's QDataStream: Julian day, milliseconds since midnight, time spec, and the
-// offset from UTC in seconds for an offset spec) in UTC; nothing for a null one.
+// A QDateTime (Qt 5's QDataStream: Julian day, milliseconds since midnight, Qt::TimeSpec, and the
+// offset from UTC in seconds for an offset timeSpec) in UTC; nothing for a null one.
 std::optional<AdifTime> readDateTime(Stream& in) {
     const auto julianDay = static_cast<std::int64_t>(in.u64());
     const std::uint32_t milliseconds = in.u32();
-    const std::uint8_t spec = in.u8();
+    const std::uint8_t timeSpec = in.u8();
     std::int32_t offset = 0;
-    if (spec == kOffsetFromUtc) {
+    if (timeSpec == kOffsetFromUtc) {
         offset = static_cast<std::int32_t>(in.u32());
     }
     if (in.failed()) {
         return std::nullopt;
     }
-    if (spec == kTimeZone) {
+    if (timeSpec == kTimeZone) {
         in.fail(kWsjtxTimeZone);
         return std::nullopt;
     }
     if (julianDay == kNullDay || milliseconds == kNullTime) {
         return std::nullopt;
     }
-    if (spec > kTimeZone || julianDay < kFirstDay || julianDay > kLastDay ||
+    if (timeSpec > kTimeZone || julianDay < kFirstDay || julianDay > kLastDay ||
         milliseconds >= kSecondsADay * 1000 || offset < -kMaxOffset || offset > kMaxOffset) {
         in.fail(kWsjtxBadTime);
         return std::nullopt;
     }
     const std::int64_t second = milliseconds / 1000;
     std::int64_t unixSeconds = (julianDay - kUnixEpochDay) * kSecondsADay + second - offset;
-    if (spec == kLocalTime) {
+    if (timeSpec == kLocalTime) {
         const std::optional<std::int64_t> local = unixSecondsOfLocal(julianDay, second);
         if (!local) {
             in.fail(kWsjtxBadTime);

@@ -15,7 +15,7 @@ namespace {
 using Fields = std::vector<AdifField>;
 
 // Where the fields of the captured FT8 "QSO Logged" message begin: magic, schema, type, the id
-// "WSJT-X", then the time off (Julian day, milliseconds, time spec).
+// "WSJT-X", then the time off (Julian day, milliseconds, Qt::TimeSpec).
 constexpr std::size_t kIdLength = 12;
 constexpr std::size_t kTimeOffDay = 22;
 constexpr std::size_t kTimeOffMilliseconds = 30;
@@ -141,7 +141,7 @@ void setU32(std::string& bytes, std::size_t at, std::uint32_t value) {
 
 TEST(WsjtxMessage, TimesWithAnOffsetFromUtcOrOfTheLocalClockAreTakenToUtc) {
     std::string message = test::fixture("wsjtx-ft8-qso-logged-schema2.bin");
-    // Time off at 06:26:50 of UTC+01:00 (3600 s), written by Qt as spec 2 and the offset.
+    // Time off at 06:26:50 of UTC+01:00 (3600 s), written by Qt as Qt::TimeSpec 2 and the offset.
     message[kTimeOffSpec] = 2;
     message.insert(kTimeOffSpec + 1, std::string("\x00\x00\x0e\x10", 4));
     DecodedDatagram decoded = decodeWsjtxMessage(message);
@@ -227,7 +227,7 @@ TEST(WsjtxMessage, BadMessagesAreErrors) {
         {"no such day", [](std::string& m) { m[kTimeOffDay + 5] = 0; }},
         {"a day of 25 hours", [](std::string& m) { setU32(m, kTimeOffMilliseconds, 90000000); }},
         {"a time zone", [](std::string& m) { m[kTimeOffSpec] = 3; }},
-        {"no such time spec", [](std::string& m) { m[kTimeOffSpec] = 7; }},
+        {"no such Qt::TimeSpec", [](std::string& m) { m[kTimeOffSpec] = 7; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
