@@ -20,6 +20,7 @@
 #include "config/config_dir.h"
 #include "config/configuration.h"
 #include "conversion/log_formats.h"
+#include "tests/cli/shared_text.h"
 #include "tests/support/config_folder.h"
 #include "tests/support/environment.h"
 #include "tests/support/ftp_test_server.h"
@@ -29,37 +30,6 @@ namespace tarnwick::test {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-// A stream buffer that threads may write to and read from at once.
-class SharedText : public std::streambuf {
-  public:
-    std::string text() const {
-        std::lock_guard<std::mutex> lock(mutex_);
-        return text_;
-    }
-    void clear() {
-        std::lock_guard<std::mutex> lock(mutex_);
-        text_.clear();
-    }
-
-  protected:
-    int overflow(int c) override {
-        if (c != EOF) {
-            std::lock_guard<std::mutex> lock(mutex_);
-            text_ += static_cast<char>(c);
-        }
-        return c;
-    }
-    std::streamsize xsputn(const char* s, std::streamsize n) override {
-        std::lock_guard<std::mutex> lock(mutex_);
-        text_.append(s, static_cast<std::size_t>(n));
-        return n;
-    }
-
-  private:
-    mutable std::mutex mutex_;
-    std::string text_;
-};
 
 inline std::vector<std::string> linesOf(const std::string& text) {
     std::vector<std::string> lines;

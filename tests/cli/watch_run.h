@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "cli/command_line.h"
+#include "tests/cli/shared_text.h"
 
 namespace tarnwick::test {
 
@@ -63,33 +64,6 @@ class WatchRun {
     }
 
   private:
-    // A stream buffer that threads may write to and read from at once.
-    class SharedText : public std::streambuf {
-      public:
-        std::string text() const {
-            std::lock_guard<std::mutex> lock(mutex_);
-            return text_;
-        }
-
-      protected:
-        int overflow(int c) override {
-            if (c != EOF) {
-                std::lock_guard<std::mutex> lock(mutex_);
-                text_ += static_cast<char>(c);
-            }
-            return c;
-        }
-        std::streamsize xsputn(const char* s, std::streamsize n) override {
-            std::lock_guard<std::mutex> lock(mutex_);
-            text_.append(s, static_cast<std::size_t>(n));
-            return n;
-        }
-
-      private:
-        mutable std::mutex mutex_;
-        std::string text_;
-    };
-
     SharedText out_;
     SharedText err_;
     std::thread thread_;
